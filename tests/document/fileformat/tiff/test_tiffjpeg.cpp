@@ -12,6 +12,7 @@
 #include "TiffDirectTestSupport.h"
 #include "TiffJpegTestSupport.h"
 
+#include "document/fileformat/codecs/tiff/JpegIslow.h"
 #include "document/fileformat/framework/OrderedBlocks.h"
 #include "document/fileformat/tiff/FileFormatTiff.h"
 #include "document/layers/MetaData.h"
@@ -21,6 +22,7 @@
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
 
+#include "datastorage/base/SimdLevel.h"
 #include "datastorage/plane/PixelPlane.h"
 
 #include <gtest/gtest.h>
@@ -1476,6 +1478,158 @@ INSTANTIATE_TEST_SUITE_P(
                       WriterCase{"ycbcr_h4v1", 8, 3, 4, 1, 50, 10, 6, 2, -1, false, true},
                       WriterCase{"rgb_h1v4", 8, 3, 1, 4, 20, 40, 2, 0, -1, false, false}),
     [](const ::testing::TestParamInfo<WriterCase>& info) { return std::string(info.param.name); });
+
+// The processor's forms (AVX2 where it has it, SSE2 alone, no SIMD) decode
+// new-style YCbCr to the same bytes, and so to libtiff's: its files of
+// every subsampling, at quality 75 and at 100 (columns past the SSE2 inverse
+// DCT's bound), in strips and tiles.
+struct SimdForm {
+    const char* name;
+    int level; // -1: the detected one
+    bool wide;
+};
+struct SimdFormGuard {
+    explicit SimdFormGuard(const SimdForm& f)
+    {
+        Ilvex::DataStorage::Testing::allowWideRows(f.wide);
+        Ilvex::DataStorage::Testing::overrideSimdLevel(f.level);
+    }
+    ~SimdFormGuard()
+    {
+        Ilvex::DataStorage::Testing::allowWideRows(true);
+        Ilvex::DataStorage::Testing::overrideSimdLevel(-1);
+    }
+};
+constexpr SimdForm kSimdForms[] = {{"detected", -1, true}, {"sse2", -1, false}, {"scalar", 0, false}};
+
+TEST(TiffJpegCodec, NewStyleYccIsAlikeInEveryProcessorForm)
+{
+    for (const LibtiffJpeg& layout : {YCbCr(1, 1), YCbCr(2, 1), YCbCr(2, 2), Quality(YCbCr(1, 1), 100),
+                                      Quality(YCbCr(2, 1), 100), Quality(YCbCr(2, 2), 100), Tiled(YCbCr(2, 2)),
+                                      Tiled(YCbCr(1, 1))}) {
+        const QByteArray file = WriteLibtiffJpeg(layout);
+        std::vector<std::vector<std::uint8_t>> first;
+        for (const SimdForm& form : kSimdForms) {
+            SCOPED_TRACE(form.name);
+            const SimdFormGuard guard(form);
+            const OurDecode ours = DecodeOurs(file);
+            ASSERT_TRUE(ours.complete);
+            if (first.empty())
+                first = ours.chunks;
+            else
+                ASSERT_TRUE(ours.chunks == first);
+        }
+    }
+}
+
+// Steps whose products with their coefficients pass 16 bits (up to 65535,
+// in a 16-bit table) or the SSE2 bound: every form gives the plain integer
+// inverse DCT of the dequantised coefficients. Zero chroma makes R, G and B
+// the luma sample.
+TEST(TiffJpegCodec, ProductsPastSixteenBitsTakeThePlainInverseDct)
+{
+    const int w = 48, h = 32;
+    JpegTest::Frame f = WriterFrame(8, 3, 1, 1, w, h);
+    // Encoded with steps of 2 (one of 256, for a 16-bit table), then raised
+    // in the stream: zigzag 5 and 9 past 16 bits, 2 past the bound.
+    std::array<std::uint16_t, 64> q{};
+    q.fill(2);
+    q[63] = 256;
+    f.quant = {q, q};
+    // Luma textured on the left, ramps within each block (odd frequencies
+    // across only) in the middle, flat on the right.
+    const JpegTest::Encoded e = JpegTest::Encode(f, [](int c, int x, int y) {
+        if (c != 0)
+            return 0.0;
+        if (x < 16)
+            return double(Pattern(3 * x, 2 * y, 0)) - 128.0;
+        return x < 32 ? double(x % 8) * 4.0 - 14.0 : 40.0;
+    });
+    QByteArray stream = e.stream;
+    const int dqt = int(stream.indexOf("\xFF\xDB"));
+    ASSERT_GE(dqt, 0);
+    ASSERT_EQ(std::uint8_t(stream[dqt + 4]), 0x10); // 16-bit table 0
+    std::array<std::uint16_t, 64> steps = q;
+    steps[5] = 33000;
+    steps[9] = 65535;
+    steps[2] = 20000;
+    for (const int k : {2, 5, 9}) {
+        stream[dqt + 5 + 2 * k] = char(steps[std::size_t(k)] >> 8);
+        stream[dqt + 6 + 2 * k] = char(steps[std::size_t(k)] & 0xFF);
+    }
+    // The luma plane by the plain form.
+    std::vector<std::uint8_t> luma(std::size_t(w) * h);
+    int wideBlocks = 0;
+    for (int b = 0; b < int(e.blocks[0].size()); ++b) {
+        const auto& block = e.blocks[0][std::size_t(b)];
+        std::int32_t coef[64];
+        bool wide = false;
+        for (int n = 0; n < 64; ++n) {
+            const int k = JpegTest::kZigzag.at[n];
+            coef[n] = std::int32_t(block[std::size_t(k)]) * steps[std::size_t(k)];
+            wide = wide || (n != 0 && std::abs(coef[n]) > 32767);
+        }
+        wideBlocks += wide;
+        const int bx = b % e.blocksAcross[0], by = b / e.blocksAcross[0];
+        std::uint8_t out[64];
+        Codecs::JpegDct::InverseDctIslowPlain(coef, out, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                if (by * 8 + y < h && bx * 8 + x < w)
+                    luma[std::size_t(by * 8 + y) * w + std::size_t(bx * 8 + x)] = out[8 * y + x];
+    }
+    ASSERT_GT(wideBlocks, 0);
+    ASSERT_LT(wideBlocks, int(e.blocks[0].size()));
+    const QByteArray file = WrapStrip(stream, w, h, 3, 8, 6, 7, {}, true, 1, 1);
+    for (const SimdForm& form : kSimdForms) {
+        SCOPED_TRACE(form.name);
+        const SimdFormGuard guard(form);
+        const StripDecode d = DecodeStrip(file, std::int64_t(w) * h * 3);
+        ASSERT_FALSE(d.refused);
+        ASSERT_EQ(d.got, std::int64_t(w) * h * 3);
+        for (std::size_t i = 0; i < luma.size(); ++i)
+            for (int k = 0; k < 3; ++k)
+                ASSERT_EQ(int(d.bytes[3 * i + std::size_t(k)]), int(luma[i])) << "pixel " << i << " channel " << k;
+    }
+}
+
+// A read cut off within a block (the device ends there) leaves nothing for
+// the codec's next strip: that one decodes as it does on its own.
+TEST(TiffJpegCodec, StripAfterOneCutWithinABlockDecodesAsAlone)
+{
+    const int w = 48, h = 32;
+    const JpegTest::Frame f = WriterFrame(8, 3, 1, 1, w, h);
+    const JpegTest::Encoded e =
+        JpegTest::Encode(f, [](int c, int x, int y) { return double(Pattern(3 * x, 2 * y, c)) - 128.0; });
+    const QByteArray good = WrapStrip(e.stream, w, h, 3, 8, 6, 7, {}, true, 1, 1);
+    const std::int64_t bytes = std::int64_t(w) * h * 3;
+    const StripDecode alone = DecodeStrip(good, bytes);
+    ASSERT_EQ(alone.got, bytes);
+    for (const int cut : {e.stream.size() / 3, e.stream.size() / 2, e.stream.size() - 40}) {
+        SCOPED_TRACE(cut);
+        // The cut stream at the end of the file, after the good strip.
+        QByteArray file = good;
+        const std::int64_t cutAt = file.size();
+        file.append(e.stream.left(cut));
+        QBuffer buffer(&file);
+        buffer.open(QIODevice::ReadOnly);
+        TiffFileStruct tiff(&buffer);
+        ASSERT_TRUE(tiff.ReadDirectories(MakeContainerNode()));
+        const auto codec = MakeJpegCodec(tiff);
+        tiff.SetCodec(codec);
+        std::vector<std::uint8_t> out(std::size_t(bytes), 0);
+        tiff.Seek(cutAt);
+        codec->Reset();
+        try {
+            EXPECT_LT(codec->ReadBytes(out.data(), std::int32_t(bytes)), bytes);
+        } catch (const FileFormatError&) {
+        }
+        tiff.Seek(tiff.blockOffsets.at(0));
+        codec->Reset();
+        ASSERT_EQ(codec->ReadBytes(out.data(), std::int32_t(bytes)), bytes);
+        EXPECT_TRUE(out == alone.bytes);
+    }
+}
 
 // A 12-bit one-component strip of width 8 has 12 bytes per row.
 TEST(TiffJpegCodec, TwelveBitGrayWidthEightHasTwelveBytesPerRow)

@@ -70,7 +70,9 @@ TEST(TiffJpegDct, RegisterFormEqualsThePlainOne)
 // The decoder's islow inverse DCT: the SSE2 form gives the plain form's
 // bytes for every block within its column bound: seeded blocks of every
 // density, each column scaled to end at the bound or just below it, signs
-// alternating and alike, and the single terms at the bound in every place.
+// alternating and alike, and the single terms at the bound in every place;
+// the checked forms (and the one for AVX2 processors) give the same bytes
+// there and refuse every block with a column just past the bound.
 TEST(TiffJpegDct, InverseDctSse2FormEqualsThePlainOne)
 {
 #if defined(__SSE2__)
@@ -82,6 +84,7 @@ TEST(TiffJpegDct, InverseDctSse2FormEqualsThePlainOne)
     std::uniform_int_distribution<int> place(0, 63);
     std::uniform_int_distribution<int> terms(1, 64);
     int blocks = 0;
+    const bool vex = Ilvex::DataStorage::canUseWideRows();
     const auto check = [&](const std::int32_t coef[64]) {
         std::int32_t column[8] = {};
         for (int i = 0; i < 64; ++i)
@@ -96,7 +99,37 @@ TEST(TiffJpegDct, InverseDctSse2FormEqualsThePlainOne)
         InverseDctIslowPlain(coef, want, 11);
         InverseDctIslowSse2(narrow, got, 11);
         ASSERT_EQ(std::memcmp(want, got, sizeof want), 0) << "block " << blocks;
+        // The checked forms clear the block they take.
+        alignas(16) std::int16_t copy[64];
+        const auto cleared = [&] { return std::all_of(copy, copy + 64, [](std::int16_t v) { return v == 0; }); };
+        std::memcpy(copy, narrow, sizeof copy);
+        std::memset(got, 7, sizeof got);
+        ASSERT_TRUE(InverseDctIslowSse2Within(copy, got, 11)) << "block " << blocks;
+        ASSERT_EQ(std::memcmp(want, got, sizeof want), 0) << "checked, block " << blocks;
+        ASSERT_TRUE(cleared());
+        if (vex) {
+            std::memcpy(copy, narrow, sizeof copy);
+            std::memset(got, 7, sizeof got);
+            ASSERT_TRUE(InverseDctIslowVexWithin(copy, got, 11)) << "block " << blocks;
+            ASSERT_EQ(std::memcmp(want, got, sizeof want), 0) << "three-operand, block " << blocks;
+            ASSERT_TRUE(cleared());
+        }
         ++blocks;
+    };
+    // A block with a column past the bound: the checked forms refuse it,
+    // write nothing and keep the block.
+    const auto refused = [&](const std::int16_t narrow[64]) {
+        alignas(16) std::int16_t copy[64];
+        std::memcpy(copy, narrow, sizeof copy);
+        std::uint8_t got[8 * 11];
+        std::memset(got, 7, sizeof got);
+        ASSERT_FALSE(InverseDctIslowSse2Within(copy, got, 11));
+        ASSERT_EQ(std::memcmp(copy, narrow, sizeof copy), 0);
+        if (vex) {
+            ASSERT_FALSE(InverseDctIslowVexWithin(copy, got, 11));
+            ASSERT_EQ(std::memcmp(copy, narrow, sizeof copy), 0);
+        }
+        ASSERT_TRUE(std::all_of(got, got + sizeof got, [](std::uint8_t v) { return v == 7; }));
     };
     for (int round = 0; round < 300000; ++round) {
         std::int32_t coef[64] = {};
@@ -146,6 +179,21 @@ TEST(TiffJpegDct, InverseDctSse2FormEqualsThePlainOne)
             coef[i] = v;
             check(coef);
         }
+    // Just past the bound in each column, by one term or spread over
+    // eight with alternating signs; single terms far past it, -32768 too.
+    for (int c = 0; c < 8; ++c) {
+        alignas(16) std::int16_t narrow[64] = {};
+        narrow[8 * 3 + c] = std::int16_t(kIslowColumnBound + 1);
+        refused(narrow);
+        for (int r = 0; r < 8; ++r)
+            narrow[8 * r + c] = std::int16_t((r & 1 ? -1 : 1) * (kIslowColumnBound / 8 + (r == 5)));
+        refused(narrow);
+        for (const int v : {-32768, 32767, -32767, 20000}) {
+            alignas(16) std::int16_t one[64] = {};
+            one[8 * (7 - c) + c] = std::int16_t(v);
+            refused(one);
+        }
+    }
     EXPECT_GT(blocks, 300000);
 #else
     GTEST_SKIP() << "no SSE2 form";

@@ -25,6 +25,18 @@ inline constexpr std::uint8_t kZigzag[64] = {
     35, 36, 48, 49, 57, 58, 62, 63, //
 };
 
+// Zigzag coefficient k sits at natural position kNaturalOf[k].
+struct NaturalOrder {
+    std::uint8_t at[64] = {};
+    constexpr NaturalOrder()
+    {
+        for (int n = 0; n < 64; ++n)
+            at[kZigzag[n]] = std::uint8_t(n);
+    }
+    constexpr std::uint8_t operator[](int k) const { return at[k]; }
+};
+inline constexpr NaturalOrder kNaturalOf;
+
 // t[x][u] = 0.5 C(u) cos((2x + 1) u pi / 16), C(0) = 1/sqrt(2);
 // tt[u][x] = t[x][u].
 struct Basis {

@@ -5,6 +5,7 @@
 
 #include "document/fileformat/codecs/tiff/JpegHuffman.h"
 
+#include "document/fileformat/codecs/tiff/JpegDct.h"
 #include "document/fileformat/codecs/tiff/TiffJpegCodec.h"
 #include "document/fileformat/framework/FileFormatError.h"
 #include "document/fileformat/stream/BaseReadWrite.h"
@@ -19,6 +20,7 @@ namespace Ilvex::Document::FileFormat {
 namespace {
 
 constexpr int kFastBits = HuffmanTreeData::kFastBits;
+using Codecs::JpegDct::kNaturalOf;
 
 inline std::int32_t Extend(std::uint32_t v, int s)
 {
@@ -398,12 +400,28 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
     std::int16_t& predictor = dcPredictors_[std::size_t(component)];
     predictor = std::int16_t(std::uint16_t(std::uint32_t(predictor) + std::uint32_t(diff)));
     constexpr bool kWhole = std::is_same_v<Out, std::int16_t>;
+    constexpr bool kNatural = std::is_same_v<Out, TiffJpegCodec::NaturalBlock>;
     // The terms counted in a local (the byte stores could alias a member).
     std::int32_t terms = 0;
-    if constexpr (kWhole)
+    std::int32_t wide = 0;
+    [[maybe_unused]] const std::uint16_t* quant = nullptr;
+    if constexpr (kWhole) {
         out[0] = predictor;
-    else
+    } else if constexpr (kNatural) {
+        quant = out->quant;
+        out->dc = std::int32_t(predictor) * quant[0];
+    } else {
         out->dc = predictor;
+    }
+    const auto finish = [&] {
+        if constexpr (kNatural) {
+            out->count = terms;
+            out->wideCount = wide;
+        } else if constexpr (!kWhole) {
+            out->count = terms;
+        }
+        store();
+    };
 
     int k = 1;
     int last = 0;
@@ -414,9 +432,7 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
         if (rs == 0) {
             if constexpr (kWhole)
                 std::fill(out + k, out + 64, std::int16_t(0));
-            else
-                out->count = terms;
-            store();
+            finish();
             return last;
         }
         const int r = rs >> 4;
@@ -429,16 +445,24 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
             out[k] = value;
         if (value != 0) {
             last = k;
-            if constexpr (!kWhole) {
+            if constexpr (kNatural) {
+                const std::int32_t v = std::int32_t(value) * quant[k];
+                const int n = kNaturalOf[k];
+                out->scaled[n] = std::int16_t(v);
+                if (std::uint32_t(v + 0x8000) > 0xFFFFu) [[unlikely]] {
+                    out->wideAt[wide] = std::uint8_t(n);
+                    out->wideValue[wide] = v;
+                    ++wide;
+                }
+                ++terms;
+            } else if constexpr (!kWhole) {
                 out->at[terms] = std::uint8_t(k);
                 out->value[terms] = value;
                 ++terms;
             }
         }
         if (k == 63) {
-            if constexpr (!kWhole)
-                out->count = terms;
-            store();
+            finish();
             return last;
         }
         ++k;
@@ -446,6 +470,7 @@ int TiffJpegCodec::DecodeCoefficients(Out* out, int component)
 }
 
 template int TiffJpegCodec::DecodeCoefficients(TiffJpegCodec::BlockTerms*, int);
+template int TiffJpegCodec::DecodeCoefficients(TiffJpegCodec::NaturalBlock*, int);
 
 void TiffJpegCodec::ParseDht(const std::uint8_t* data, std::int64_t size)
 {

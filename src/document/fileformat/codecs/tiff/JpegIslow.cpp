@@ -80,16 +80,18 @@ inline __m128i weights(std::int32_t a, std::int32_t b)
 
 // The pass of the plain form over eight lanes at once (in[k] holds value k
 // of each lane's eight), with its sums regrouped per input: each output is
-// two multiply-adds of interleaved pairs, the same integers. The results
-// descaled by `shift` and packed to 16 bits into r.
+// two multiply-adds of interleaved pairs, the same integers. The descaling's
+// rounding bias rides on the even part's first sums (t0 and t1), which every
+// output holds once. The results descaled by `shift` and packed to 16 bits
+// into r, four outputs at a time so that few values are live at once.
 template <int Shift>
-inline void pass8(const __m128i in[8], __m128i r[8])
+__attribute__((always_inline)) inline void pass8(const __m128i in[8], __m128i r[8])
 {
     const __m128i bias = _mm_set1_epi32(std::int32_t(1) << (Shift - 1));
-    const __m128i e26lo = _mm_unpacklo_epi16(in[2], in[6]), e26hi = _mm_unpackhi_epi16(in[2], in[6]);
-    const __m128i e04lo = _mm_unpacklo_epi16(in[0], in[4]), e04hi = _mm_unpackhi_epi16(in[0], in[4]);
-    const __m128i o71lo = _mm_unpacklo_epi16(in[7], in[1]), o71hi = _mm_unpackhi_epi16(in[7], in[1]);
-    const __m128i o53lo = _mm_unpacklo_epi16(in[5], in[3]), o53hi = _mm_unpackhi_epi16(in[5], in[3]);
+    const __m128i e26[2] = {_mm_unpacklo_epi16(in[2], in[6]), _mm_unpackhi_epi16(in[2], in[6])};
+    const __m128i e04[2] = {_mm_unpacklo_epi16(in[0], in[4]), _mm_unpackhi_epi16(in[0], in[4])};
+    const __m128i o71[2] = {_mm_unpacklo_epi16(in[7], in[1]), _mm_unpackhi_epi16(in[7], in[1])};
+    const __m128i o53[2] = {_mm_unpacklo_epi16(in[5], in[3]), _mm_unpackhi_epi16(in[5], in[3])};
     // t2 = z2 c0541 + z3 (c0541 - c1847), t3 = z2 (c0541 + c0765) + z3 c0541.
     const __m128i wT2 = weights(c0541, c0541 - c1847), wT3 = weights(c0541 + c0765, c0541);
     const __m128i wT0 = weights(1 << kConst, 1 << kConst), wT1 = weights(1 << kConst, -(1 << kConst));
@@ -102,30 +104,47 @@ inline void pass8(const __m128i in[8], __m128i r[8])
     const __m128i w2b = weights(c1175 - c2562, c3072 - c2562 - c1961 + c1175);
     const __m128i w3a = weights(c1175 - c0899, c1501 - c0899 - c0390 + c1175);
     const __m128i w3b = weights(c1175 - c0390, c1175);
-    __m128i out[2][8];
-    for (int h = 0; h < 2; ++h) {
-        const __m128i e26 = h ? e26hi : e26lo, e04 = h ? e04hi : e04lo;
-        const __m128i o71 = h ? o71hi : o71lo, o53 = h ? o53hi : o53lo;
-        const __m128i t2 = _mm_madd_epi16(e26, wT2), t3 = _mm_madd_epi16(e26, wT3);
-        const __m128i t0 = _mm_madd_epi16(e04, wT0), t1 = _mm_madd_epi16(e04, wT1);
-        const __m128i t10 = _mm_add_epi32(t0, t3), t13 = _mm_sub_epi32(t0, t3);
-        const __m128i t11 = _mm_add_epi32(t1, t2), t12 = _mm_sub_epi32(t1, t2);
-        const __m128i q0 = _mm_add_epi32(_mm_madd_epi16(o71, w0a), _mm_madd_epi16(o53, w0b));
-        const __m128i q1 = _mm_add_epi32(_mm_madd_epi16(o71, w1a), _mm_madd_epi16(o53, w1b));
-        const __m128i q2 = _mm_add_epi32(_mm_madd_epi16(o71, w2a), _mm_madd_epi16(o53, w2b));
-        const __m128i q3 = _mm_add_epi32(_mm_madd_epi16(o71, w3a), _mm_madd_epi16(o53, w3b));
-        const auto d = [&](__m128i v) { return _mm_srai_epi32(_mm_add_epi32(v, bias), Shift); };
-        out[h][0] = d(_mm_add_epi32(t10, q3));
-        out[h][7] = d(_mm_sub_epi32(t10, q3));
-        out[h][1] = d(_mm_add_epi32(t11, q2));
-        out[h][6] = d(_mm_sub_epi32(t11, q2));
-        out[h][2] = d(_mm_add_epi32(t12, q1));
-        out[h][5] = d(_mm_sub_epi32(t12, q1));
-        out[h][3] = d(_mm_add_epi32(t13, q0));
-        out[h][4] = d(_mm_sub_epi32(t13, q0));
+    const auto d = [](__m128i v) { return _mm_srai_epi32(v, Shift); };
+    // Outputs 0, 7, 3, 4 from t0 and t3 (t10 = t0 + t3, t13 = t0 - t3).
+    {
+        __m128i o[2][4];
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            const __m128i t0 = _mm_add_epi32(_mm_madd_epi16(e04[h], wT0), bias);
+            const __m128i t3 = _mm_madd_epi16(e26[h], wT3);
+            const __m128i t10 = _mm_add_epi32(t0, t3), t13 = _mm_sub_epi32(t0, t3);
+            const __m128i q3 = _mm_add_epi32(_mm_madd_epi16(o71[h], w3a), _mm_madd_epi16(o53[h], w3b));
+            const __m128i q0 = _mm_add_epi32(_mm_madd_epi16(o71[h], w0a), _mm_madd_epi16(o53[h], w0b));
+            o[h][0] = d(_mm_add_epi32(t10, q3));
+            o[h][1] = d(_mm_sub_epi32(t10, q3));
+            o[h][2] = d(_mm_add_epi32(t13, q0));
+            o[h][3] = d(_mm_sub_epi32(t13, q0));
+        }
+        r[0] = _mm_packs_epi32(o[0][0], o[1][0]);
+        r[7] = _mm_packs_epi32(o[0][1], o[1][1]);
+        r[3] = _mm_packs_epi32(o[0][2], o[1][2]);
+        r[4] = _mm_packs_epi32(o[0][3], o[1][3]);
     }
-    for (int k = 0; k < 8; ++k)
-        r[k] = _mm_packs_epi32(out[0][k], out[1][k]);
+    // Outputs 1, 6, 2, 5 from t1 and t2 (t11 = t1 + t2, t12 = t1 - t2).
+    {
+        __m128i o[2][4];
+#pragma GCC unroll 2
+        for (int h = 0; h < 2; ++h) {
+            const __m128i t1 = _mm_add_epi32(_mm_madd_epi16(e04[h], wT1), bias);
+            const __m128i t2 = _mm_madd_epi16(e26[h], wT2);
+            const __m128i t11 = _mm_add_epi32(t1, t2), t12 = _mm_sub_epi32(t1, t2);
+            const __m128i q2 = _mm_add_epi32(_mm_madd_epi16(o71[h], w2a), _mm_madd_epi16(o53[h], w2b));
+            const __m128i q1 = _mm_add_epi32(_mm_madd_epi16(o71[h], w1a), _mm_madd_epi16(o53[h], w1b));
+            o[h][0] = d(_mm_add_epi32(t11, q2));
+            o[h][1] = d(_mm_sub_epi32(t11, q2));
+            o[h][2] = d(_mm_add_epi32(t12, q1));
+            o[h][3] = d(_mm_sub_epi32(t12, q1));
+        }
+        r[1] = _mm_packs_epi32(o[0][0], o[1][0]);
+        r[6] = _mm_packs_epi32(o[0][1], o[1][1]);
+        r[2] = _mm_packs_epi32(o[0][2], o[1][2]);
+        r[5] = _mm_packs_epi32(o[0][3], o[1][3]);
+    }
 }
 
 inline void transpose8(__m128i m[8])
@@ -150,11 +169,11 @@ inline void transpose8(__m128i m[8])
 
 } // namespace
 
-void InverseDctIslowSse2(const std::int16_t coef[64], std::uint8_t* out, std::size_t stride)
+namespace {
+
+__attribute__((always_inline)) inline void islowSse2(__m128i m[8], std::uint8_t* out, std::size_t stride)
 {
-    __m128i m[8], w[8];
-    for (int k = 0; k < 8; ++k)
-        m[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * k));
+    __m128i w[8];
     // Columns: row k of coefficients is value k of each column.
     pass8<kConst - kPass1>(m, w);
     // Rows: after the transpose register k holds value k of each row.
@@ -167,6 +186,54 @@ void InverseDctIslowSse2(const std::int16_t coef[64], std::uint8_t* out, std::si
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::size_t(y) * stride), v);
         _mm_storel_epi64(reinterpret_cast<__m128i*>(out + std::size_t(y + 1) * stride), _mm_srli_si128(v, 8));
     }
+}
+
+} // namespace
+
+void InverseDctIslowSse2(const std::int16_t coef[64], std::uint8_t* out, std::size_t stride)
+{
+    __m128i m[8];
+    for (int k = 0; k < 8; ++k)
+        m[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * k));
+    islowSse2(m, out, stride);
+}
+
+namespace {
+
+__attribute__((always_inline)) inline bool islowWithin(std::int16_t coef[64], std::uint8_t* out, std::size_t stride)
+{
+    __m128i m[8];
+    // The columns' sums of magnitudes, saturated at 65535 (which is past
+    // the bound too); -32768 counts as 32768.
+    __m128i sums = _mm_setzero_si128();
+    for (int k = 0; k < 8; ++k) {
+        m[k] = _mm_load_si128(reinterpret_cast<const __m128i*>(coef + 8 * k));
+        _mm_store_si128(reinterpret_cast<__m128i*>(coef + 8 * k), _mm_setzero_si128());
+        sums = _mm_adds_epu16(sums, _mm_max_epi16(m[k], _mm_sub_epi16(_mm_setzero_si128(), m[k])));
+    }
+    const __m128i over = _mm_subs_epu16(sums, _mm_set1_epi16(std::int16_t(kIslowColumnBound)));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(over, _mm_setzero_si128())) != 0xFFFF) {
+        for (int k = 0; k < 8; ++k)
+            _mm_store_si128(reinterpret_cast<__m128i*>(coef + 8 * k), m[k]);
+        return false;
+    }
+    islowSse2(m, out, stride);
+    return true;
+}
+
+} // namespace
+
+bool InverseDctIslowSse2Within(std::int16_t coef[64], std::uint8_t* out, std::size_t stride)
+{
+    return islowWithin(coef, out, stride);
+}
+
+// The same instructions in their three-operand encoding, which needs no
+// copy of a register that an operation would overwrite.
+__attribute__((target("avx2"))) bool InverseDctIslowVexWithin(std::int16_t coef[64], std::uint8_t* out,
+                                                             std::size_t stride)
+{
+    return islowWithin(coef, out, stride);
 }
 
 #endif

@@ -26,6 +26,12 @@ void InverseDctIslowPlain(const std::int32_t coef[64], std::uint8_t* out, std::s
 #if defined(__SSE2__)
 // coef as 16-bit values; every column within the bound.
 void InverseDctIslowSse2(const std::int16_t coef[64], std::uint8_t* out, std::size_t stride);
+// The same where every column of coef (16-byte aligned) is within the bound,
+// which it then clears; false, nothing written and coef kept, where one is
+// not.
+bool InverseDctIslowSse2Within(std::int16_t coef[64], std::uint8_t* out, std::size_t stride);
+// The same compiled for processors with AVX2 (DataStorage::canUseWideRows).
+bool InverseDctIslowVexWithin(std::int16_t coef[64], std::uint8_t* out, std::size_t stride);
 #endif
 
 } // namespace Ilvex::Document::FileFormat::Codecs::JpegDct

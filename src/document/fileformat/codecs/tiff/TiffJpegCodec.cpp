@@ -83,15 +83,7 @@ inline std::uint16_t BigWordAt(const std::uint8_t* p)
 using JpegDct::AddScaledRow;
 
 // Natural position of each zigzag index.
-struct Natural {
-    std::uint8_t at[64];
-    Natural()
-    {
-        for (int n = 0; n < 64; ++n)
-            at[kZigzag[n]] = std::uint8_t(n);
-    }
-};
-const Natural kNatural;
+constexpr const JpegDct::NaturalOrder& kNatural = JpegDct::kNaturalOf;
 
 // The separable inverse DCT as a direct matrix product in single precision:
 // rows first, then columns, each sum taken from 0 in increasing frequency.
@@ -619,6 +611,9 @@ void TiffJpegCodec::PrepareBuffers()
     SelectTables();
 #if defined(__SSE2__)
     wideRows_ = DataStorage::canUseWideRows();
+    islowSse2_ = DataStorage::getSimdLevel() >= 1;
+    // A read that failed within a block (the device ended) left its terms.
+    std::fill(std::begin(natural_.scaled), std::end(natural_.scaled), std::int16_t(0));
     inverseDct_ = wideRows_ ? InverseDctWide : InverseDct;
 #else
     inverseDct_ = InverseDct;
@@ -883,13 +878,14 @@ void TiffJpegCodec::DecodeMcuRow()
 
 namespace {
 
-// libjpeg's islow inverse DCT of one block's terms (JpegIslow.h): a block
-// of the DC term alone is one value, worked out as the passes do; others go
-// to the SSE2 form where their columns are within its bound.
-void InverseDctIslow(const TiffJpegCodec::BlockTerms& b, const std::uint16_t quant[64], std::uint8_t* out,
-                     std::size_t stride)
+// libjpeg's islow inverse DCT of one block (JpegIslow.h), which it leaves
+// clear: a block of the DC term alone is one value, worked out as the passes
+// do; others go to the SSE2 form (the three-operand one where `vex`) where
+// their columns are within its bound, the rest to the plain form.
+inline void InverseDctIslow(TiffJpegCodec::NaturalBlock& b, std::uint8_t* out, std::size_t stride, bool sse2,
+                            bool vex)
 {
-    const std::int32_t dc = std::int32_t(b.dc) * quant[0];
+    const std::int32_t dc = b.dc;
     if (b.count == 0) {
         const auto descale = [](std::int64_t x, int n) {
             return std::int32_t((x + (std::int64_t(1) << (n - 1))) >> n);
@@ -903,77 +899,53 @@ void InverseDctIslow(const TiffJpegCodec::BlockTerms& b, const std::uint16_t qua
         return;
     }
 #if defined(__SSE2__)
-    if (DataStorage::getSimdLevel() >= 1) {
-        // Cleared by vector stores: a string store costs more for 128 bytes.
-        alignas(16) std::int16_t narrow[64];
-        for (int k = 0; k < 64; k += 8)
-            _mm_store_si128(reinterpret_cast<__m128i*>(narrow + k), _mm_setzero_si128());
-        narrow[0] = std::int16_t(dc);
-        // The bitwise or of the terms' magnitudes is at least the largest
-        // of them: a column holds the DC term and at most seven others (or
-        // eight without it), so while that bound keeps every column within
-        // its limit the columns need not be added up one by one.
-        std::uint32_t magnitudes = 0;
-        for (int i = 0; i < b.count; ++i) {
-            const int n = kNatural.at[b.at[i]];
-            const std::int32_t v = std::int32_t(b.value[i]) * quant[b.at[i]];
-            narrow[n] = std::int16_t(v);
-            magnitudes |= std::uint32_t(std::abs(v));
-        }
-        const std::int64_t bound = JpegDct::kIslowColumnBound, largest = magnitudes;
-        bool within = largest * 8 <= bound && std::abs(dc) + largest * 7 <= bound;
-        if (!within) {
-            std::int32_t column[8] = {std::abs(dc)};
-            for (int i = 0; i < b.count; ++i) {
-                const int n = kNatural.at[b.at[i]];
-                const std::int32_t v = std::int32_t(b.value[i]) * quant[b.at[i]];
-                column[n & 7] += std::min(std::abs(v), JpegDct::kIslowColumnBound + 1);
-            }
-            std::int32_t widest = 0;
-            for (const std::int32_t c : column)
-                widest = std::max(widest, c);
-            within = widest <= JpegDct::kIslowColumnBound;
-        }
-        if (within) {
-            JpegDct::InverseDctIslowSse2(narrow, out, stride);
+    // Every term exact in 16 bits, and the DC term within the bound alone.
+    if (sse2 && b.wideCount == 0 && std::abs(dc) <= JpegDct::kIslowColumnBound) {
+        b.scaled[0] = std::int16_t(dc);
+        if (vex ? JpegDct::InverseDctIslowVexWithin(b.scaled, out, stride)
+                : JpegDct::InverseDctIslowSse2Within(b.scaled, out, stride))
             return;
-        }
     }
+#else
+    (void)sse2;
+    (void)vex;
 #endif
-    std::int32_t coef[64] = {};
+    std::int32_t coef[64];
+    for (int n = 0; n < 64; ++n)
+        coef[n] = b.scaled[n];
+    for (int i = 0; i < b.wideCount; ++i)
+        coef[b.wideAt[i]] = b.wideValue[i];
     coef[0] = dc;
-    for (int i = 0; i < b.count; ++i)
-        coef[kNatural.at[b.at[i]]] = std::int32_t(b.value[i]) * quant[b.at[i]];
     JpegDct::InverseDctIslowPlain(coef, out, stride);
+    std::fill(b.scaled, b.scaled + 64, std::int16_t(0));
 }
 
 } // namespace
 
 void TiffJpegCodec::DecodeMcu(std::uint32_t mcu)
 {
-    BlockTerms terms;
     if (fancy_) {
-        // Straight into the slot's 8-bit planes.
-        const std::uint32_t h0 = hFactors_[0];
+        // Straight into the slot's 8-bit planes: luma blocks h0 across and
+        // v0 down, one block of each chroma.
+        NaturalBlock& block = natural_;
+        const std::uint32_t h0 = hFactors_[0], v0 = vFactors_[0];
         for (std::uint32_t c = 0; c < 3; ++c) {
-            const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
-            const std::size_t blocks = componentBlocks_[c].size();
-            for (std::size_t i = 0; i < blocks; ++i) {
-                DecodeCoefficients(&terms, int(c));
-                std::uint8_t* at;
-                std::size_t stride;
-                if (c == 0) {
-                    stride = lumaStride_;
-                    at = lumaSlot_[std::size_t(slot_)].data() + (i / h0) * 8 * stride + mcu * 8 * hmax_ + (i % h0) * 8;
-                } else {
-                    stride = chromaStride_;
-                    at = (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data() + mcu * 8;
+            block.quant = quantTables_[std::size_t(selectors_[c])].data();
+            const std::uint32_t across = c == 0 ? h0 : 1, down = c == 0 ? v0 : 1;
+            const std::size_t stride = c == 0 ? lumaStride_ : chromaStride_;
+            std::uint8_t* const origin =
+                c == 0 ? lumaSlot_[std::size_t(slot_)].data() + std::size_t(mcu) * 8 * hmax_
+                       : (c == 1 ? cbSlot_ : crSlot_)[std::size_t(slot_)].data() + std::size_t(mcu) * 8;
+            for (std::uint32_t by = 0; by < down; ++by)
+                for (std::uint32_t bx = 0; bx < across; ++bx) {
+                    DecodeCoefficients(&block, int(c));
+                    InverseDctIslow(block, origin + std::size_t(by) * 8 * stride + std::size_t(bx) * 8, stride,
+                                    islowSse2_, wideRows_);
                 }
-                InverseDctIslow(terms, quant.data(), at, stride);
-            }
         }
         return;
     }
+    BlockTerms terms;
     for (std::uint32_t c = 0; c < components_; ++c) {
         const std::array<std::uint16_t, 64>& quant = quantTables_[std::size_t(selectors_[c])];
         for (Block& block : componentBlocks_[c]) {
@@ -1050,7 +1022,8 @@ inline std::uint8_t Limit(std::int32_t v)
 // The triangle filter across a row of n chroma sums s[0..n-1] (s[-1] and
 // s[n] the repeated edges): out[2j] = (3 s[j] + s[j-1] + even) >> shift,
 // out[2j+1] = (3 s[j] + s[j+1] + odd) >> shift.
-void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd, int shift, std::uint8_t* out)
+__attribute__((always_inline)) inline void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd,
+                                                          int shift, std::uint8_t* out)
 {
     std::uint32_t j = 0;
 #if defined(__SSE2__)
@@ -1079,7 +1052,8 @@ void TriangleAcross(const std::int16_t* s, std::uint32_t n, int even, int odd, i
 // (1.402 = 1 + 26345 / 2^16, 1.772 = 2 - 14942 / 2^16, 0.71414 = 1 - 18734 /
 // 2^16, all of fix() rounded), the same integers: a product's rounded high
 // half is its high half, one more where its low half is 2^15 or more.
-void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const std::uint8_t* crRow,
+__attribute__((always_inline)) inline void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow,
+                                                        const std::uint8_t* crRow,
                    std::uint32_t n, std::uint8_t* dst)
 {
     std::uint32_t x = 0;
@@ -1142,6 +1116,26 @@ void ConvertYccRow(const std::uint8_t* luma, const std::uint8_t* cbRow, const st
 } // namespace
 
 void TiffJpegCodec::ComposeFancyBand(std::uint32_t k, bool nextReady)
+{
+#if defined(__SSE2__)
+    if (wideRows_) {
+        ComposeFancyBandVex(k, nextReady);
+        return;
+    }
+#endif
+    ComposeFancyBandRows(k, nextReady);
+}
+
+#if defined(__SSE2__)
+// The same instructions in their three-operand encoding, which needs no copy
+// of a register that an operation would overwrite.
+__attribute__((target("avx2"))) void TiffJpegCodec::ComposeFancyBandVex(std::uint32_t k, bool nextReady)
+{
+    ComposeFancyBandRows(k, nextReady);
+}
+#endif
+
+__attribute__((always_inline)) inline void TiffJpegCodec::ComposeFancyBandRows(std::uint32_t k, bool nextReady)
 {
     const std::uint32_t bandRows = 8 * vmax_;
     const std::uint32_t mcus = std::uint32_t(chromaStride_ / 8);

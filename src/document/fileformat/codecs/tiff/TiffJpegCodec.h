@@ -165,9 +165,26 @@ void SetTiffJpegGenericRowsForTests(bool generic);
         std::int16_t value[64];
     };
 
+    // A block as the islow inverse DCT takes it, in natural order: the AC
+    // terms times their steps as 16-bit values, the DC term times its step,
+    // the count of non-zero AC terms, and the terms whose product does not
+    // fit 16 bits (natural position and product; `scaled` holds them cut).
+    // The steps in zigzag order are set by the caller. `scaled` is clear
+    // where no term is; whoever takes a block with terms clears it again.
+    struct NaturalBlock {
+        alignas(16) std::int16_t scaled[64] = {};
+        std::int32_t dc = 0;
+        std::int32_t count = 0;
+        std::int32_t wideCount = 0;
+        std::uint8_t wideAt[64] = {};
+        std::int32_t wideValue[64] = {};
+        const std::uint16_t* quant = nullptr;
+    };
+
 private:
-    // DecodeBlock into a whole block of 64 (Out = std::int16_t) or into its
-    // terms (Out = BlockTerms).
+    // DecodeBlock into a whole block of 64 (Out = std::int16_t), into its
+    // terms (Out = BlockTerms) or dequantised in natural order (Out =
+    // NaturalBlock).
     template <class Out>
     int DecodeCoefficients(Out* out, int component);
 
@@ -234,6 +251,9 @@ private:
     void DecodeMcu(std::uint32_t mcu);
     // Band k of RGB rows from the slots' planes.
     void ComposeFancyBand(std::uint32_t k, bool nextReady);
+    // Its rows, and their form for processors with AVX2.
+    void ComposeFancyBandRows(std::uint32_t k, bool nextReady);
+    void ComposeFancyBandVex(std::uint32_t k, bool nextReady);
     void WriteMcu(std::uint32_t mcu);
     void WriteMcuYcc8(std::uint32_t mcu);
     void WriteMcuYcc8Wide(std::uint32_t mcu);
@@ -314,6 +334,9 @@ private:
     std::array<std::vector<std::uint8_t>, 2> lumaSlot_, cbSlot_, crSlot_;
     std::array<std::int64_t, 2> slotRow_{{-1, -1}};
     std::vector<std::uint8_t> prevCb_, prevCr_;
+    // The block being decoded there; the SSE2 inverse DCT may be used.
+    NaturalBlock natural_;
+    bool islowSse2_ = false;
     std::size_t lumaStride_ = 0;
     std::size_t chromaStride_ = 0;
     int slot_ = 0;

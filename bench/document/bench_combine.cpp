@@ -9,15 +9,9 @@
 // before its timing. Each benchmark reports pixels per second (px/s); the
 // ratio time ours / time pixman is the figure to compare.
 
-#include "document/combine/LayerCombiner.h"
-
-#include "datastorage/base/RectRegion.h"
 #include "datastorage/base/SimdLevel.h"
-#include "datastorage/base/channel/ChannelOps.h"
-#include "datastorage/base/channel/DataChannel.h"
-#include "datastorage/plane/BufferMgr.h"
-#include "datastorage/plane/PixelPlane.h"
 
+#include "BenchCombine.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -31,7 +25,6 @@
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
-using Ilvex::Document::LayerCombiner;
 
 namespace {
 
@@ -45,56 +38,14 @@ void setRate(benchmark::State& state)
         benchmark::Counter(double(Pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-DataChannel randomChannel(std::mt19937& rng)
-{
-    std::vector<uint8_t> samples(Pixels);
-    for (auto& s : samples)
-        s = uint8_t(rng());
-    DataChannel channel(ISize(W, H), ChannelType_UInt8);
-    setData(channel, IRect(0, 0, W, H), samples.data(), W);
-    return channel;
-}
-
-DataChannel filledChannel(uint8_t value)
-{
-    DataChannel channel(ISize(W, H), ChannelType_UInt8);
-    fillRect(channel, IRect(0, 0, W, H), &value);
-    return channel;
-}
-
-constexpr uint32_t RgbaMask = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) |
-                              channelBit(ChannelId_Blue) | channelBit(ChannelId_Alpha);
-
-PixelPlane randomPlane(std::mt19937& rng, uint8_t alpha)
-{
-    PixelPlane plane(RgbaMask, ChannelType_UInt8, ISize(W, H));
-    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
-        plane.setChannel(id, randomChannel(rng));
-    plane.setChannel(ChannelId_Alpha, filledChannel(alpha));
-    return plane;
-}
-
 void ours(benchmark::State& state, int mode, uint8_t layerAlphaValue)
 {
     const BenchSupport::OneThread scope;
     std::mt19937 rng(7);
-    PixelPlane destination = randomPlane(rng, 255);
-    const PixelPlane layer = randomPlane(rng, layerAlphaValue);
-    DataChannel layerAlpha = *layer.channel(ChannelId_Alpha);
-    LayerCombiner combiner;
-    combiner.SetMode(mode);
-    LayerCombiner::ScratchPool scratch;
-    RectRegion region;
-    region.assign(IRect(0, 0, W, H));
-    const auto run = [&] {
-        combiner.Combine(destination, region, RgbaMask, layer, &layerAlpha, 1.0f, IPoint(0, 0), false, &scratch,
-                         true);
-    };
-    run(); // warm-up: the destination's tiles private, the scratch grown
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    PixelPlane destination = BenchSupport::randomRgbaPlane<uint8_t>(rng, ChannelType_UInt8, ISize(W, H), 255);
+    const PixelPlane layer =
+        BenchSupport::randomRgbaPlane<uint8_t>(rng, ChannelType_UInt8, ISize(W, H), layerAlphaValue);
+    BenchSupport::timeCombine(state, mode, destination, layer);
     setRate(state);
     BenchSupport::setThreads(state, 1);
 }
@@ -184,48 +135,14 @@ void oursLevel0(benchmark::State& state, int mode, uint8_t layerAlphaValue)
     Testing::overrideSimdLevel(-1);
 }
 
-DataChannel randomFloatChannel(std::mt19937& rng)
-{
-    std::vector<float> samples(Pixels);
-    for (auto& s : samples)
-        s = float(rng() % 65536u) / 65535.0f;
-    DataChannel channel(ISize(W, H), ChannelType_Float);
-    setData(channel, IRect(0, 0, W, H), samples.data(), W * 4);
-    return channel;
-}
-
-PixelPlane randomFloatPlane(std::mt19937& rng, float alpha)
-{
-    PixelPlane plane(RgbaMask, ChannelType_Float, ISize(W, H));
-    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
-        plane.setChannel(id, randomFloatChannel(rng));
-    DataChannel a(ISize(W, H), ChannelType_Float);
-    fillRect(a, IRect(0, 0, W, H), &alpha);
-    plane.setChannel(ChannelId_Alpha, a);
-    return plane;
-}
-
 void oursFloat(benchmark::State& state, float layerAlphaValue)
 {
     const BenchSupport::OneThread scope;
     std::mt19937 rng(7);
-    PixelPlane destination = randomFloatPlane(rng, 1.0f);
-    const PixelPlane layer = randomFloatPlane(rng, layerAlphaValue);
-    DataChannel layerAlpha = *layer.channel(ChannelId_Alpha);
-    LayerCombiner combiner;
-    combiner.SetMode(11);
-    LayerCombiner::ScratchPool scratch;
-    RectRegion region;
-    region.assign(IRect(0, 0, W, H));
-    const auto run = [&] {
-        combiner.Combine(destination, region, RgbaMask, layer, &layerAlpha, 1.0f, IPoint(0, 0), false, &scratch,
-                         true);
-    };
-    run();
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    PixelPlane destination = BenchSupport::randomRgbaPlane<float>(rng, ChannelType_Float, ISize(W, H), 1.0f);
+    const PixelPlane layer =
+        BenchSupport::randomRgbaPlane<float>(rng, ChannelType_Float, ISize(W, H), layerAlphaValue);
+    BenchSupport::timeCombine(state, 11, destination, layer);
     setRate(state);
     BenchSupport::setThreads(state, 1);
 }

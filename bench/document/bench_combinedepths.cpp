@@ -9,14 +9,7 @@
 // as a layer whose alpha was filled is, so these rows time the blocks whose
 // alpha tiles hold one value.
 
-#include "document/combine/LayerCombiner.h"
-
-#include "datastorage/base/RectRegion.h"
-#include "datastorage/base/channel/ChannelOps.h"
-#include "datastorage/base/channel/DataChannel.h"
-#include "datastorage/plane/BufferMgr.h"
-#include "datastorage/plane/PixelPlane.h"
-
+#include "BenchCombine.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -25,12 +18,9 @@
 #include <functional>
 #include <random>
 #include <string>
-#include <type_traits>
-#include <vector>
 
 using namespace Ilvex;
 using namespace Ilvex::DataStorage;
-using Ilvex::Document::LayerCombiner;
 
 namespace {
 
@@ -38,59 +28,15 @@ constexpr int W = 4000;
 constexpr int H = 3000;
 constexpr size_t Pixels = size_t(W) * H;
 
-constexpr uint32_t RgbaMask = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) |
-                              channelBit(ChannelId_Blue) | channelBit(ChannelId_Alpha);
-
-template <typename T>
-T randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return T(rng());
-}
-
-template <typename T>
-PixelPlane randomPlane(std::mt19937& rng, ChannelType type, T alpha)
-{
-    PixelPlane plane(RgbaMask, type, ISize(W, H));
-    std::vector<T> samples(Pixels);
-    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue}) {
-        for (auto& s : samples)
-            s = randomSample<T>(rng);
-        DataChannel channel(ISize(W, H), type);
-        setData(channel, IRect(0, 0, W, H), samples.data(), int(W * sizeof(T)));
-        plane.setChannel(id, channel);
-    }
-    DataChannel a(ISize(W, H), type);
-    fillRect(a, IRect(0, 0, W, H), &alpha);
-    plane.setChannel(ChannelId_Alpha, a);
-    return plane;
-}
-
 // half: the layer alpha's value of one half in T (128, 32768 or 0.5).
 template <typename T>
 void combine(benchmark::State& state, ChannelType type, int mode, T full, T half, bool backdropHalf)
 {
     const BenchSupport::OneThread scope;
     std::mt19937 rng(7);
-    PixelPlane destination = randomPlane<T>(rng, type, backdropHalf ? half : full);
-    const PixelPlane layer = randomPlane<T>(rng, type, half);
-    DataChannel layerAlpha = *layer.channel(ChannelId_Alpha);
-    LayerCombiner combiner;
-    combiner.SetMode(mode);
-    LayerCombiner::ScratchPool scratch;
-    RectRegion region;
-    region.assign(IRect(0, 0, W, H));
-    const auto run = [&] {
-        combiner.Combine(destination, region, RgbaMask, layer, &layerAlpha, 1.0f, IPoint(0, 0), false, &scratch,
-                         true);
-    };
-    run();
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    PixelPlane destination = BenchSupport::randomRgbaPlane<T>(rng, type, ISize(W, H), backdropHalf ? half : full);
+    const PixelPlane layer = BenchSupport::randomRgbaPlane<T>(rng, type, ISize(W, H), half);
+    BenchSupport::timeCombine(state, mode, destination, layer);
     state.counters["px/s"] =
         benchmark::Counter(double(Pixels) * double(state.iterations()), benchmark::Counter::kIsRate);
     BenchSupport::setThreads(state, 1);

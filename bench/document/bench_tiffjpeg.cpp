@@ -15,15 +15,13 @@
 #include "datastorage/plane/PixelPlane.h"
 
 #include "BenchThreads.h"
+#include "TiffJpegBench.h"
 
 #include <benchmark/benchmark.h>
 #include <tiffio.h>
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
-#include <QImage>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -40,46 +38,9 @@ constexpr std::uint32_t W = 4000;
 constexpr std::uint32_t H = 3000;
 constexpr std::uint32_t Rows = 16;
 
-QByteArray WriteJpegFile()
-{
-    QImage sample(QStringLiteral(ILVEX_SOURCE_DIR "/samples/coffee.png"));
-    if (sample.isNull())
-        throw std::runtime_error("samples/coffee.png is missing");
-    sample = sample.convertToFormat(QImage::Format_RGB888);
-    QTemporaryDir dir;
-    const QString path = dir.path() + "/jpeg.tif";
-    TIFF* tif = TIFFOpen(path.toStdString().c_str(), "wl");
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, W);
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, H);
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, std::uint16_t(8));
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(3));
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, std::uint16_t(PLANARCONFIG_CONTIG));
-    TIFFSetField(tif, TIFFTAG_COMPRESSION, std::uint16_t(COMPRESSION_JPEG));
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, std::uint16_t(PHOTOMETRIC_YCBCR));
-    TIFFSetField(tif, TIFFTAG_YCBCRSUBSAMPLING, std::uint16_t(2), std::uint16_t(2));
-    TIFFSetField(tif, TIFFTAG_JPEGQUALITY, 75);
-    TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, Rows);
-    std::vector<std::uint8_t> strip(std::size_t(W) * 3 * Rows);
-    for (std::uint32_t y0 = 0, s = 0; y0 < H; y0 += Rows, ++s) {
-        const std::uint32_t n = std::min(Rows, H - y0);
-        for (std::uint32_t j = 0; j < n; ++j)
-            for (std::uint32_t x = 0; x < W; ++x)
-                std::memcpy(strip.data() + (std::size_t(j) * W + x) * 3,
-                            sample.constScanLine(int((y0 + j) % std::uint32_t(sample.height()))) +
-                                3 * (x % std::uint32_t(sample.width())),
-                            3);
-        TIFFWriteEncodedStrip(tif, s, strip.data(), tmsize_t(std::size_t(W) * 3 * n));
-    }
-    TIFFClose(tif);
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 const QByteArray& File()
 {
-    static const QByteArray file = WriteJpegFile();
+    static const QByteArray file = TiffJpegBench::writeFile({PHOTOMETRIC_YCBCR, 2, 2, 0}, W, H);
     return file;
 }
 
@@ -186,19 +147,8 @@ void BM_TiffJpeg420Decode_Libtiff(benchmark::State& state)
 void ReaderDecode(benchmark::State& state, bool single)
 {
     BenchSupport::OneThread one(single);
-    const QByteArray& file = File();
-    for (auto _ : state) {
-        QBuffer buffer(const_cast<QByteArray*>(&file));
-        buffer.open(QIODevice::ReadOnly);
-        TiffFileStruct tiff(&buffer);
-        if (!tiff.ReadDirectories(MakeContainerNode()))
-            throw std::runtime_error("directory not decoded");
-        Ilvex::DataStorage::PixelPlane plane;
-        tiff.ReadScaled(plane, 1, nullptr);
-        benchmark::DoNotOptimize(plane.width());
-    }
+    TiffJpegBench::timeRead(state, File(), std::int64_t(W) * H);
     BenchSupport::setThreads(state, single ? 1 : BenchSupport::ourThreads());
-    state.SetItemsProcessed(state.iterations() * std::int64_t(W) * H);
 }
 
 void BM_TiffJpeg420Read_OursOneThread(benchmark::State& state)

@@ -13,6 +13,7 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 
+#include "BenchSamples.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -40,14 +41,7 @@ inline void setRate(benchmark::State& state, double perIteration, const char* un
     BenchSupport::setThreads(state, 1);
 }
 
-template <typename V>
-V randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<V, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return V(rng());
-}
+using BenchSupport::randomSample;
 
 template <typename V>
 std::vector<V> randomVector(size_t n, std::mt19937& rng)

@@ -32,6 +32,7 @@
 #include "datastorage/kernels/blend/DataProcessing_blend.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
+#include "BenchSamples.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -68,14 +69,7 @@ V fullOf()
     return std::is_same_v<V, float> ? V(1) : V(sampleMax<V>());
 }
 
-template <typename V>
-V randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<V, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return V(rng());
-}
+using BenchSupport::randomSample;
 
 enum Alphas { Transparent, Opaque, Mixed };
 

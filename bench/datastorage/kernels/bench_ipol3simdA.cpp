@@ -36,7 +36,9 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/SimdLevel.h"
 
+#include "BenchSamples.h"
 #include "BenchThreads.h"
+#include "KernelBench.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -63,14 +65,7 @@ void setRate(benchmark::State& state, double samplesPerIteration)
         benchmark::Counter(samplesPerIteration * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-template <typename T>
-T randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return T(rng());
-}
+using BenchSupport::randomSample;
 
 template <typename T>
 constexpr int codeOf()
@@ -78,15 +73,7 @@ constexpr int codeOf()
     return std::is_same_v<T, uint8_t> ? -1 : std::is_same_v<T, uint16_t> ? -2 : -3;
 }
 
-template <typename T>
-struct Aligned {
-    struct Free {
-        void operator()(T* p) const { std::free(p); }
-    };
-    explicit Aligned(size_t n) : data(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {}
-    std::unique_ptr<T, Free> data;
-    T* get() const { return data.get(); }
-};
+using BenchSupport::Aligned;
 
 // Sse2Unaligned: the output one sample off alignment, so the row takes its
 // unaligned copy with ordinary stores instead of streaming ones.
@@ -158,18 +145,7 @@ void BM_Channel(benchmark::State& state)
     DataChannel out(ISize(Side, Side), ChannelType(C));
     auto p = createDataProcessing_ipol3(ChannelType(C), ChannelType(C), ChannelType(C), ChannelType(C));
     Testing::overrideSimdLevel(Vector ? -1 : 0);
-    auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing3(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)}, sProcessingSource{&in.mask, IPoint(0, 0)});
-    };
-    run(); // the output's tiles are allocated outside the timing
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    KernelBench::timeChannel3(state, *p, out, in.in1, in.in2, in.mask);
     Testing::overrideSimdLevel(-1);
     setRate(state, double(Pixels));
 }

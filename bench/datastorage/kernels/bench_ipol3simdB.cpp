@@ -24,7 +24,9 @@
 #include "datastorage/kernels/ipol3/Ipol3SimdRows.h"
 #include "datastorage/processing/ProcessingDriver.h"
 
+#include "BenchSamples.h"
 #include "BenchThreads.h"
+#include "KernelBench.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -57,14 +59,7 @@ constexpr int codeOf()
     return std::is_same_v<T, uint8_t> ? ChannelType_UInt8 : std::is_same_v<T, uint16_t> ? ChannelType_UInt16 : ChannelType_Float;
 }
 
-template <typename T>
-T randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return T(rng());
-}
+using BenchSupport::randomSample;
 
 template <typename T>
 T factorSample()
@@ -177,18 +172,7 @@ void BM_Ipol3BChannel(benchmark::State& state)
     DataChannel out(ISize(Side, Side), t);
     auto p = createDataProcessing_ipol3(t, t, t, t);
     Testing::overrideSimdLevel(vector ? -1 : 0);
-    auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing3(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)}, sProcessingSource{&in.mask, IPoint(0, 0)});
-    };
-    run(); // the output's tiles are allocated outside the timing
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    KernelBench::timeChannel3(state, *p, out, in.in1, in.in2, in.mask);
     Testing::overrideSimdLevel(-1);
     setRate(state, double(Pixels));
 }

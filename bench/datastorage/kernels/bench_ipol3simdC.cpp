@@ -18,6 +18,9 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/SimdLevel.h"
 
+#include "BenchSamples.h"
+#include "KernelBench.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -45,22 +48,10 @@ void setRate(benchmark::State& state, size_t samplesPerIteration)
 template <typename T>
 constexpr int codeOf()
 {
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
+    return channelTypeOf<T>();
 }
 
-template <typename T>
-T randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return T(rng());
-}
+using BenchSupport::randomSample;
 
 // The opacity in the member's unit, as the processor scales it.
 template <typename T>
@@ -164,18 +155,7 @@ void BM_Ipol3CChannel(benchmark::State& state)
     DataChannel out(ISize(Side, Side), ChannelType(codeOf<T>()));
     BaseDataProcessing::ptr_t p = makeProcessor(codeOf<T>());
     Testing::overrideSimdLevel(vector ? -1 : 0);
-    auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing3(*p, target, sProcessingSource{&in.in1, IPoint(0, 0)},
-                         sProcessingSource{&in.in2, IPoint(0, 0)}, sProcessingSource{&in.mask, IPoint(0, 0)});
-    };
-    run(); // the output's tiles are allocated outside the timing
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    KernelBench::timeChannel3(state, *p, out, in.in1, in.in2, in.mask);
     Testing::overrideSimdLevel(-1);
     setRate(state, Pixels);
 }

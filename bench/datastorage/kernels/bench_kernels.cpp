@@ -38,6 +38,7 @@
 #include "datastorage/base/channel/ProcessingSamples.h"
 #include "datastorage/base/SimdLevel.h"
 
+#include "BenchSamples.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -208,24 +209,12 @@ void choosePath(BaseDataProcessing& p, Kernel k)
         p.classify2(&zero, nullptr);
 }
 
-template <typename T>
-T randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return T(rng());
-}
+using BenchSupport::randomSample;
 
 template <typename T>
 constexpr ChannelType channelType()
 {
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
+    return channelTypeOf<T>();
 }
 
 // A 64 x 64 tile's worth of samples, 16-byte aligned like tile memory, or

@@ -30,7 +30,9 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/SimdLevel.h"
 
+#include "BenchSamples.h"
 #include "BenchThreads.h"
+#include "KernelBench.h"
 
 #include <benchmark/benchmark.h>
 #include <pixman.h>
@@ -56,24 +58,8 @@ void setRate(benchmark::State& state, double samplesPerIteration)
         benchmark::Counter(samplesPerIteration * double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
-template <typename T>
-T randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return T(rng());
-}
-
-template <typename T>
-struct Aligned {
-    struct Free {
-        void operator()(T* p) const { std::free(p); }
-    };
-    explicit Aligned(size_t n) : data(static_cast<T*>(std::aligned_alloc(64, (n * sizeof(T) + 63) / 64 * 64))) {}
-    std::unique_ptr<T, Free> data;
-    T* get() const { return data.get(); }
-};
+using BenchSupport::Aligned;
+using BenchSupport::randomSample;
 
 template <typename T>
 Aligned<T> randomBuffer(size_t n, unsigned seed)
@@ -140,18 +126,7 @@ void BM_Channel(benchmark::State& state)
     DataChannel out(ISize(Side, Side), ChannelType(O));
     auto p = createDataProcessing_mul3(ChannelType(O), ChannelType(A), ChannelType(B), ChannelType(C));
     Testing::overrideSimdLevel(Vector ? -1 : 0);
-    auto run = [&] {
-        sProcessingTarget target;
-        target.channel = &out;
-        target.region.add(IRect(0, 0, Side, Side));
-        applyProcessing3(*p, target, sProcessingSource{&in1, IPoint(0, 0)}, sProcessingSource{&in2, IPoint(0, 0)},
-                         sProcessingSource{&in3, IPoint(0, 0)});
-    };
-    run();
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    KernelBench::timeChannel3(state, *p, out, in1, in2, in3);
     Testing::overrideSimdLevel(-1);
     setRate(state, double(Pixels));
 }

@@ -35,6 +35,8 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 
+#include "BenchCombine.h"
+#include "BenchSamples.h"
 #include "BenchThreads.h"
 
 #include <benchmark/benchmark.h>
@@ -64,14 +66,7 @@ void setRate(benchmark::State& state, double samplesPerIteration, const char* un
     BenchSupport::setThreads(state, 1);
 }
 
-template <typename V>
-V randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<V, float>)
-        return float(rng() % 65536u) / 65535.0f;
-    else
-        return V(rng());
-}
+using BenchSupport::randomSample;
 
 template <typename V>
 std::vector<V> randomVector(size_t n, std::mt19937& rng)
@@ -144,42 +139,15 @@ void BM_Channel(benchmark::State& state, bool rows)
     setRate(state, double(Pixels));
 }
 
-constexpr uint32_t RgbaMask = channelBit(ChannelId_Red) | channelBit(ChannelId_Green) |
-                              channelBit(ChannelId_Blue) | channelBit(ChannelId_Alpha);
-
-PixelPlane randomPlane(std::mt19937& rng, uint8_t alpha)
-{
-    PixelPlane plane(RgbaMask, ChannelType_UInt8, ISize(W, H));
-    for (ChannelId id : {ChannelId_Red, ChannelId_Green, ChannelId_Blue})
-        plane.setChannel(id, randomChannel<ChannelType_UInt8>(rng));
-    DataChannel a(ISize(W, H), ChannelType_UInt8);
-    fillRect(a, IRect(0, 0, W, H), &alpha);
-    plane.setChannel(ChannelId_Alpha, a);
-    return plane;
-}
-
 void BM_CombineLoops(benchmark::State& state, uint8_t layerAlphaValue)
 {
     const BenchSupport::OneThread scope;
     std::mt19937 rng(7);
-    PixelPlane destination = randomPlane(rng, 255);
-    const PixelPlane layer = randomPlane(rng, layerAlphaValue);
-    DataChannel layerAlpha = *layer.channel(ChannelId_Alpha);
-    Document::LayerCombiner combiner;
-    combiner.SetMode(int(Document::BlendModeId::SoftLight));
-    Document::LayerCombiner::ScratchPool scratch;
-    RectRegion region;
-    region.assign(IRect(0, 0, W, H));
+    PixelPlane destination = BenchSupport::randomRgbaPlane<uint8_t>(rng, ChannelType_UInt8, ISize(W, H), 255);
+    const PixelPlane layer =
+        BenchSupport::randomRgbaPlane<uint8_t>(rng, ChannelType_UInt8, ISize(W, H), layerAlphaValue);
     Testing::overrideSimdLevel(0);
-    const auto run = [&] {
-        combiner.Combine(destination, region, RgbaMask, layer, &layerAlpha, 1.0f, IPoint(0, 0), false, &scratch,
-                         true);
-    };
-    run();
-    for (auto _ : state) {
-        run();
-        benchmark::ClobberMemory();
-    }
+    BenchSupport::timeCombine(state, int(Document::BlendModeId::SoftLight), destination, layer);
     Testing::overrideSimdLevel(-1);
     setRate(state, double(Pixels), "px/s");
 }

@@ -20,6 +20,8 @@
 #include "datastorage/processing/ProcessingDriver.h"
 #include "datastorage/base/SimdLevel.h"
 
+#include "BenchSamples.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,12 +43,7 @@ constexpr int TileSamples = 64 * 64;
 template <typename T>
 constexpr ChannelType typeOf()
 {
-    if constexpr (std::is_same_v<T, uint8_t>)
-        return ChannelType_UInt8;
-    else if constexpr (std::is_same_v<T, uint16_t>)
-        return ChannelType_UInt16;
-    else
-        return ChannelType_Float;
+    return channelTypeOf<T>();
 }
 
 template <typename T>
@@ -55,14 +52,7 @@ const char* nameOf()
     return std::is_same_v<T, uint8_t> ? "u8" : std::is_same_v<T, uint16_t> ? "u16" : "float";
 }
 
-template <typename T>
-T randomSample(std::mt19937& rng)
-{
-    if constexpr (std::is_same_v<T, float>)
-        return float(rng() % 65536) / 65535.0f;
-    else
-        return T(rng());
-}
+using BenchSupport::randomSample;
 
 // 64-byte aligned storage, like a tile's.
 template <typename T>

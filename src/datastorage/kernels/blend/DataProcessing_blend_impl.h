@@ -245,9 +245,10 @@ public:
                 simdRows_blend3<Out, X1, X2, A2>(size, o, x1, static_cast<const X1T*>(in2), x2, nullptr, sa_);
             return;
         }
-        if (rows != UniformRows::None && std::isfinite(sa_)) {
+        if (rows != UniformRows::None && rows != UniformRows::OpaqueMask8 && std::isfinite(sa_)) {
             // The scalar loop with the one Sa in place of the per-sample
-            // one, which is the same value. A NaN or infinite Sa is left to
+            // one, which is the same value (the mask rows have a layer alpha
+            // of data, so no one Sa). A NaN or infinite Sa is left to
             // the per-sample loop: it makes NaNs of the samples, and where
             // two NaNs meet, the one kept is whichever operand the compiled
             // code puts first.

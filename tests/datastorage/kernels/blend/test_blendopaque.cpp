@@ -13,6 +13,8 @@
 #include "datastorage/base/SimdLevel.h"
 #include "datastorage/base/channel/ProcessingSamples.h"
 
+#include "DataStorageTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -198,9 +200,10 @@ TEST(BlendOpaqueRows, EveryTripleUnderAByteAlphaOfDataAtFullOpacity)
 
 // Through the processor: a uniformly opaque backdrop under a layer alpha of
 // data gives, at any opacity and for each layer-alpha type, what the same
-// block with the backdrop alpha as data gives, in place too.
+// block with the backdrop alpha as data gives, in place too, in vector rows,
+// in a block too narrow for them and at the scalar level.
 template <int A2>
-void opaqueBackdropUnderAlphaOfData()
+void opaqueBackdropUnderAlphaOfData(const ISize& size)
 {
     using A2T = SampleOf<A2>;
     using P = DataProcessing_blend<-1, -1, -1, -1, A2>;
@@ -222,12 +225,14 @@ void opaqueBackdropUnderAlphaOfData()
             if (data.classify4(nullptr, nullptr, nullptr, nullptr) == Classify_Input1)
                 std::copy(x1, x1 + kBlock, want);
             else
-                data.process4(want, x1, a1, x2, a2, ISize(64, 64), 0);
+                data.process4(want, x1, a1, x2, a2, size, 0);
             std::copy(x1, x1 + kBlock, got);
             if (uniform.classify4(nullptr, &full, nullptr, nullptr) != Classify_Input1)
-                uniform.process4(got, got, a1, x2, a2, ISize(64, 64), 0);
-            for (int i = 0; i < kBlock; ++i)
-                ASSERT_EQ(got[i], want[i]) << "opacity " << op << " at " << b * kBlock + i;
+                uniform.process4(got, got, a1, x2, a2, size, 0);
+            for (int y = 0; y < size.height; ++y)
+                for (int x = 0; x < size.width; ++x) // blocks keep a pitch of 64
+                    ASSERT_EQ(got[y * 64 + x], want[y * 64 + x])
+                        << "opacity " << op << " at " << b * kBlock + y * 64 + x << " level " << getSimdLevel();
         }
 }
 
@@ -235,9 +240,13 @@ TEST(BlendOpaqueRows, ProcessorOverAnOpaqueBackdropUnderAnAlphaOfDataAsOverData)
 {
     if (!haveSse2())
         GTEST_SKIP() << "no SSE2";
-    opaqueBackdropUnderAlphaOfData<ChannelType_UInt8>();
-    opaqueBackdropUnderAlphaOfData<ChannelType_UInt16>();
-    opaqueBackdropUnderAlphaOfData<ChannelType_Float>();
+    for (int level : {getSimdLevel(), 0})
+        for (const ISize size : {ISize(64, 64), ISize(3, 37)}) {
+            DataStorageTest::SimdLevelScope scope(level);
+            opaqueBackdropUnderAlphaOfData<ChannelType_UInt8>(size);
+            opaqueBackdropUnderAlphaOfData<ChannelType_UInt16>(size);
+            opaqueBackdropUnderAlphaOfData<ChannelType_Float>(size);
+        }
 }
 
 } // namespace

@@ -42,6 +42,10 @@ void segmentPassOf(int width, int height, const T* src, int vx, int vy, int runt
         auto vectorAt = [&](int x) {
             const T* at = centre + x - L * stepOffset;
             auto acc = V::load(at);
+            // Unrolled where the length is fixed: a loop of one load and one
+            // comparison runs at the mercy of where it falls in the fetch
+            // lines; straight code does not.
+#pragma GCC unroll 16
             for (int k = 1; k <= 2 * L; ++k)
                 acc = V::template op<T, Max>(acc, V::load(at + k * stepOffset));
             V::store(out + x, acc);

@@ -701,9 +701,16 @@ private:
                             std::memcpy(row + (x0 - R.left), from + line + (x0 & TileMask),
                                         std::size_t(x1 - x0) * sizeof(T));
                     }
-                    for (int ox = 0; ox < count; ++ox)
-                        if (allColumns || cols[ox] >= 0)
+                    // Two loops: with the test of allColumns inside, the
+                    // compiler reloads it and the pointers in every step.
+                    if (allColumns) {
+                        for (int ox = 0; ox < count; ++ox)
                             dst[ox] = row[cols[ox]];
+                    } else {
+                        for (int ox = 0; ox < count; ++ox)
+                            if (cols[ox] >= 0)
+                                dst[ox] = row[cols[ox]];
+                    }
                     continue;
                 }
                 for (int q = 0; q < runCount; ++q) {

@@ -6,6 +6,7 @@
 
 #include "ToneTableTestSupport.h"
 
+#include "document/adjust/kernels/ToneTableProcessing.h"
 #include "document/adjust/kinds/Levels.h"
 #include "kernel/Settings.h"
 #include "kernel/SettingsStores.h"
@@ -495,6 +496,56 @@ TEST(LevelsProcess, CancelStopsAndOtherTypesAreLeftAlone)
     double v = -1;
     getData(*doubles.channel(ChannelId_Red), IRect(0, 0, 1, 1), &v, 8);
     EXPECT_EQ(v, 0.0) << "no path for double samples";
+}
+
+} // namespace
+
+namespace {
+
+// The kernel's direct rows (an 8-bit table of 256 entries, a 16-bit read-out
+// of 65536) against the table indexed sample by sample, on blocks of every
+// width remainder, in place and into another block; the samples of a row past
+// the block's width stay as they were.
+template <class T>
+void CheckDirectRows(std::mt19937& rng)
+{
+    const std::size_t entries = sizeof(T) == 1 ? 256 : 65536;
+    std::vector<T> table(entries);
+    for (T& v : table)
+        v = T(rng());
+    std::vector<std::uint16_t> coarse(257);
+    for (std::uint16_t& v : coarse)
+        v = std::uint16_t(rng());
+    ToneTableProcessing<T> kernel = sizeof(T) == 1
+        ? ToneTableProcessing<T>(table.data(), table.size())
+        : ToneTableProcessing<T>(reinterpret_cast<const T*>(coarse.data()), coarse.size(), table.data());
+    for (int w : {1, 2, 3, 4, 5, 6, 7, 8, 9, 31, 63, 64})
+        for (int h : {1, 3, 64})
+            for (bool inPlace : {false, true}) {
+                std::vector<T> in(64 * 64), out(64 * 64);
+                for (T& v : in)
+                    v = T(rng());
+                for (T& v : out)
+                    v = T(rng());
+                if (inPlace)
+                    out = in;
+                const std::vector<T> before = out;
+                kernel.process1(out.data(), inPlace ? out.data() : in.data(), ISize(w, h), 0);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x) {
+                        const std::size_t at = std::size_t(y) * 64 + std::size_t(x);
+                        const T expected = x < w && y < h ? table[in[at]] : before[at];
+                        ASSERT_EQ(out[at], expected) << "width " << w << " height " << h << " in place "
+                                                     << inPlace << " at " << x << "," << y;
+                    }
+            }
+}
+
+TEST(ToneTableKernel, DirectRowsGiveTheTableOfEverySample)
+{
+    std::mt19937 rng(77);
+    CheckDirectRows<std::uint8_t>(rng);
+    CheckDirectRows<std::uint16_t>(rng);
 }
 
 } // namespace

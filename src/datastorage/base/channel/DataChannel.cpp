@@ -363,10 +363,20 @@ void DataChannel::shareWindowOf(const DataChannel& src)
     windowOf(src, x, y, w, h);
     setWindow(x, y, w, h);
     src.lock();
+    // While the source's window is still the one read, its table is read
+    // entry by entry; only a tile that may have turned uniform goes through
+    // the checked look-up (a copy of a large written channel is a walk over
+    // its table). A window that grew meanwhile is read slot by slot.
+    const bool same = src.winX_ == x && src.winY_ == y && src.winW_ == w && src.winH_ == h;
     for (int ty = 0; ty < h; ++ty)
         for (int tx = 0; tx < w; ++tx) {
+            const size_t at = size_t(ty) * size_t(w) + size_t(tx);
             const size_t slot = size_t(ty + y) * size_t(tilesX_) + size_t(tx + x);
-            tiles_[size_t(ty) * size_t(w) + size_t(tx)] = zeroEmpty(src.checkedLocked(slot, true), src.zero_);
+            Tile* t = same ? src.tiles_[at].get() : src.checkedLocked(slot, true);
+            if (same && t && t->rawState() == TileState_PossiblyUniform)
+                t = src.checkedLocked(slot, true);
+            if (t && t != src.zero_)
+                tiles_[at] = TileRef(t);
         }
     src.unlock();
 }

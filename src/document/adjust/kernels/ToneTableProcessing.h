@@ -46,20 +46,40 @@ private:
     {
         if constexpr (sizeof(T) == 1) {
             if (m_count == 256) {
-                for (int x = 0; x < width; ++x)
-                    o[x] = m_table[i[x]];
+                DirectRow(o, i, m_table, width);
                 return;
             }
         }
         if constexpr (sizeof(T) == 2) {
             if (m_direct) {
-                for (int x = 0; x < width; ++x)
-                    o[x] = m_direct[i[x]];
+                DirectRow(o, i, m_direct, width);
                 return;
             }
         }
         for (int x = 0; x < width; ++x)
             o[x] = LookupTable(m_table, m_count, i[x]);
+    }
+
+    // A table indexed by the sample itself. The table is a local: the byte
+    // stores may alias any object, so a member read in the loop is read
+    // again after every store. Four samples a step make the loop long enough
+    // that where the linker places it no longer moves its speed (a loop of
+    // seven instructions across a 64-byte line ran a quarter slower).
+    static void DirectRow(T* o, const T* i, const T* table, int width)
+    {
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            const T a = table[i[x]];
+            const T b = table[i[x + 1]];
+            const T c = table[i[x + 2]];
+            const T d = table[i[x + 3]];
+            o[x] = a;
+            o[x + 1] = b;
+            o[x + 2] = c;
+            o[x + 3] = d;
+        }
+        for (; x < width; ++x)
+            o[x] = table[i[x]];
     }
 
     const T* m_table;

@@ -822,3 +822,34 @@ TEST(DataChannel, CopyingAZeroPieceOntoAZeroTileKeepsItShared)
             ASSERT_EQ(got[std::size_t(y) * 512 + std::size_t(x)], want) << x << "," << y;
         }
 }
+
+// A copy shares the source's tiles slot for slot, inside and outside its
+// window: data tiles as they are, a tile written with one value as that
+// value's cached tile, a tile written back to zero and every slot outside the
+// window as the zero tile.
+TEST(DataChannel, CopySharesEveryTileOfTheWindow)
+{
+    for (bool whole : {false, true}) {
+        DataChannel c(ISize(64 * 12, 64 * 9), ChannelType_UInt8);
+        std::vector<uint8_t> data(64 * 64);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint8_t(i * 7 + 1);
+        const uint8_t five = 5, zero = 0;
+        setData(c, IRect(64 * 6, 64 * 4, 64 * 7, 64 * 5), data.data(), 64); // data
+        fillRect(c, IRect(64 * 7, 64 * 4, 64 * 8, 64 * 5), &five);           // one value
+        setData(c, IRect(64 * 6, 64 * 5, 64 * 7, 64 * 6), data.data(), 64);
+        fillRect(c, IRect(64 * 6, 64 * 5, 64 * 7, 64 * 6), &zero); // back to zero
+        if (whole)
+            fillRect(c, IRect(0, 0, 64, 64), &five); // the window takes the channel
+        DataChannel copy(c);
+        for (int slot = 0; slot < c.tileCount(); ++slot)
+            ASSERT_EQ(copy.tileAt(slot), c.tileAt(slot)) << "slot " << slot << " whole " << whole;
+        DataChannel fives(ISize(64, 64), ChannelType_UInt8);
+        fillRect(fives, IRect(0, 0, 64, 64), &five);
+        EXPECT_EQ(copy.tileAt(4 * 12 + 7), fives.tileAt(0));
+        EXPECT_EQ(copy.tileAt(5 * 12 + 6), copy.tileAt(8 * 12 + 11));
+        std::vector<uint8_t> got(data.size());
+        getData(copy, IRect(64 * 6, 64 * 4, 64 * 7, 64 * 5), got.data(), 64);
+        EXPECT_EQ(got, data);
+    }
+}

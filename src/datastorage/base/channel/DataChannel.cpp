@@ -367,14 +367,17 @@ void DataChannel::shareWindowOf(const DataChannel& src)
     // entry by entry; only a tile that may have turned uniform goes through
     // the checked look-up (a copy of a large written channel is a walk over
     // its table). A window that grew meanwhile is read slot by slot.
-    const bool same = src.winX_ == x && src.winY_ == y && src.winW_ == w && src.winH_ == h;
+    const auto sameWindow = [&] { return src.winX_ == x && src.winY_ == y && src.winW_ == w && src.winH_ == h; };
+    bool same = sameWindow();
     for (int ty = 0; ty < h; ++ty)
         for (int tx = 0; tx < w; ++tx) {
             const size_t at = size_t(ty) * size_t(w) + size_t(tx);
             const size_t slot = size_t(ty + y) * size_t(tilesX_) + size_t(tx + x);
             Tile* t = same ? src.tiles_[at].get() : src.checkedLocked(slot, true);
-            if (same && t && t->rawState() == TileState_PossiblyUniform)
+            if (same && t && t->rawState() == TileState_PossiblyUniform) {
                 t = src.checkedLocked(slot, true);
+                same = sameWindow(); // the check lets the lock go, and a writer may grow the window
+            }
             if (t && t != src.zero_)
                 tiles_[at] = TileRef(t);
         }

@@ -571,6 +571,11 @@ void StrokePaint::circle(float cx, float cy, float r) const
 
 void StrokePaint::stroke(float x0, float y0, float x1, float y1, float r, bool exact) const
 {
+    strokePart(x0, y0, x1, y1, r, exact, true);
+}
+
+void StrokePaint::strokePart(float x0, float y0, float x1, float y1, float r, bool exact, bool whole) const
+{
     if (!usable(*this) || !(r > 0.0f) || !std::isfinite(r) || !std::isfinite(x0) || !std::isfinite(y0) ||
         !std::isfinite(x1) || !std::isfinite(y1))
         return;
@@ -605,6 +610,10 @@ void StrokePaint::stroke(float x0, float y0, float x1, float y1, float r, bool e
     // down to nothing).
     if (box.isEmpty())
         return;
+    // The channel's table would grow tile by tile to the box as the stroke
+    // spreads, rebuilt a few dozen times for a long one; it is sized once.
+    if (whole)
+        channel->reserveWindow(box);
     const std::int64_t bw = right - left, bh = bottom - top;
     const float dx = x1 - x0, dy = y1 - y0;
     // A length beyond float range (ends near the limits of float) is split
@@ -614,8 +623,8 @@ void StrokePaint::stroke(float x0, float y0, float x1, float y1, float r, bool e
         // smaller areas.
         const float mx = 0.5f * x0 + 0.5f * x1;
         const float my = 0.5f * y0 + 0.5f * y1;
-        stroke(x0, y0, mx, my, r, true);
-        stroke(mx, my, x1, y1, r, true);
+        strokePart(x0, y0, mx, my, r, true, false);
+        strokePart(mx, my, x1, y1, r, true, false);
         return;
     }
     const double magnitude =

@@ -58,6 +58,11 @@ struct StrokePaint {
     // Every pixel whose centre lies within r of the segment (x0, y0) (x1, y1).
     // Adds one such rect for each unsplit stroke it comes down to.
     void stroke(float x0, float y0, float x1, float y1, float r, bool exact) const;
+
+private:
+    // The stroke or one of the halves it is split into (whole: the stroke
+    // as asked, whose box the channel's table makes room for at once).
+    void strokePart(float x0, float y0, float x1, float y1, float r, bool exact, bool whole) const;
 };
 
 } // namespace Ilvex

@@ -286,24 +286,43 @@ void DataChannel::ensureSlot(size_t slot)
 {
     const int sx = int(slot % size_t(tilesX_));
     const int sy = int(slot / size_t(tilesX_));
+    widenWindow(sx, sy, sx + 1, sy + 1, true);
+}
+
+void DataChannel::reserveWindow(const IRect& pixels)
+{
+    const IRect r = pixels.intersected(IRect(0, 0, size_.width, size_.height));
+    if (r.isEmpty())
+        return;
+    widenWindow(r.left / TileSize, r.top / TileSize, (r.right - 1) / TileSize + 1, (r.bottom - 1) / TileSize + 1,
+                false);
+}
+
+void DataChannel::widenWindow(int tx0, int ty0, int tx1, int ty1, bool spread)
+{
     for (;;) {
         lock();
-        if (slotRef(slot)) {
-            unlock();
-            return;
-        }
         const int ox = winX_, oy = winY_, ow = winW_, oh = winH_;
         unlock();
-        int x0 = sx, y0 = sy, x1 = sx + 1, y1 = sy + 1;
+        if (ow > 0 && oh > 0 && tx0 >= ox && ty0 >= oy && tx1 <= ox + ow && ty1 <= oy + oh)
+            return;
+        int x0 = tx0, y0 = ty0, x1 = tx1, y1 = ty1;
         if (ow > 0 && oh > 0) {
-            // The window grows on the side of the slot by at least its own
-            // size there, so that a drawing that spreads tile by tile (a
-            // stroke, a shape raster row by row) rebuilds the table a few
-            // times, not once per step.
-            x0 = sx < ox ? std::max(0, std::min(sx, ox - ow)) : ox;
-            y0 = sy < oy ? std::max(0, std::min(sy, oy - oh)) : oy;
-            x1 = sx >= ox + ow ? std::min(tilesX_, std::max(sx + 1, ox + 2 * ow)) : ox + ow;
-            y1 = sy >= oy + oh ? std::min(tilesY_, std::max(sy + 1, oy + 2 * oh)) : oy + oh;
+            if (spread) {
+                // The window grows on the side of the slot by at least its
+                // own size there, so that a drawing that spreads tile by
+                // tile (a stroke, a shape raster row by row) rebuilds the
+                // table a few times, not once per step.
+                x0 = tx0 < ox ? std::max(0, std::min(tx0, ox - ow)) : ox;
+                y0 = ty0 < oy ? std::max(0, std::min(ty0, oy - oh)) : oy;
+                x1 = tx1 > ox + ow ? std::min(tilesX_, std::max(tx1, ox + 2 * ow)) : ox + ow;
+                y1 = ty1 > oy + oh ? std::min(tilesY_, std::max(ty1, oy + 2 * oh)) : oy + oh;
+            } else {
+                x0 = std::min(tx0, ox);
+                y0 = std::min(ty0, oy);
+                x1 = std::max(tx1, ox + ow);
+                y1 = std::max(ty1, oy + oh);
+            }
         }
         // A window past half the channel takes all of it.
         if (2 * int64_t(x1 - x0) * int64_t(y1 - y0) > int64_t(tilesX_) * int64_t(tilesY_)) {

@@ -119,6 +119,11 @@ public:
     void shareTile(int dstSlot, const DataChannel& src, int srcSlot);
     // Bounds-checked (std::out_of_range); no reference is taken.
     Tile* tileAt(int slot) const;
+    // Gives the slots of the tiles under the pixels (clipped) room in the
+    // table at once, for a drawing that knows its bounds before it writes
+    // them: the table is then built once instead of growing as the drawing
+    // spreads. No content changes; the slots keep the zero tile.
+    void reserveWindow(const IRect& pixels);
 
     // Adds the tile areas where the two channels hold different tiles
     // (this channel's full rect when the sizes differ).
@@ -169,6 +174,10 @@ private:
     // Widens the window to take in the slot (every stripe taken; none may be
     // held by the caller).
     void ensureSlot(size_t slot);
+    // Widens the window to take in the tiles [tx0, tx1) x [ty0, ty1): by
+    // spreading (at least doubling on the side it grows) or to just their
+    // union with the window.
+    void widenWindow(int tx0, int ty0, int tx1, int ty1, bool spread);
     // Scans a possibly uniform tile (held by ref) and, when it turns out
     // uniform, puts the cached tile of its value into the slot. No lock held.
     void resolveSlot(size_t slot, const TileRef& ref) const;

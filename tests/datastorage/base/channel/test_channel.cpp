@@ -739,6 +739,47 @@ TEST(DataChannel, ThreadsOnTheSameSlotsThroughEveryLockPath)
     }
 }
 
+// Room made in the table for a drawing's bounds: the slots there keep the
+// zero tile, what was written stays, a box past the channel is clipped, and
+// a small box costs a small table (a box past half the channel takes all of
+// it, as the growing table would).
+TEST(DataChannel, ReservedWindowKeepsContentAndCostsItsBox)
+{
+    const auto heap = [] { return std::int64_t(mallinfo2().uordblks); };
+    DataChannel c(ISize(16384, 16384), ChannelType_UInt8); // 65,536 slots
+    const uint8_t v = 7;
+    fillRect(c, IRect(100, 100, 110, 110), &v);
+    Tile* const written = c.tileAt(256 + 1); // the tile of (100, 100)
+    const std::int64_t start = heap();
+    c.reserveWindow(IRect(-500, -500, 4000, 3000)); // 63 x 47 tiles after clipping
+    c.reserveWindow(IRect(20000, 0, 30000, 10));    // off the channel: nothing
+    c.reserveWindow(IRect(5, 5, 5, 9));             // empty: nothing
+    EXPECT_LT(heap() - start, 64 * 1024);
+    EXPECT_EQ(c.tileAt(256 + 1), written);
+    uint8_t got = 1;
+    EXPECT_TRUE(c.isUniform(IRect(0, 0, 100, 16384), &got));
+    EXPECT_EQ(got, 0);
+    uint8_t px[3] = {};
+    getData(c, IRect(108, 108, 111, 109), px, 3);
+    EXPECT_EQ(px[0], 7);
+    EXPECT_EQ(px[1], 7);
+    EXPECT_EQ(px[2], 0);
+    // Writes inside and far outside the room, then a box past half.
+    fillRect(c, IRect(3990, 2990, 3995, 2995), &v);
+    fillRect(c, IRect(16380, 16380, 16384, 16384), &v);
+    c.reserveWindow(IRect(0, 0, 16384, 12000));
+    getData(c, IRect(3994, 2994, 3997, 2995), px, 3);
+    EXPECT_EQ(px[0], 7);
+    EXPECT_EQ(px[1], 0);
+    getData(c, IRect(16381, 16383, 16384, 16384), px, 3);
+    EXPECT_EQ(px[0], 7);
+    EXPECT_EQ(px[2], 7);
+    EXPECT_TRUE(c.isUniform(IRect(200, 200, 3900, 2900), &got));
+    EXPECT_EQ(got, 0);
+    const DataChannel fresh(ISize(16384, 16384), ChannelType_UInt8);
+    EXPECT_EQ(c.tileAt(c.tileCount() / 2), fresh.tileAt(0));
+}
+
 // A large channel that holds a small drawing owns slots for the drawing's
 // tiles only: before, every slot of its size took a counted reference (a
 // document-sized cache plane of each of many thousand small layers).

@@ -662,8 +662,17 @@ bool ReadTiffIccProfile(const ContainerNodePtr& root, SharedPtr<CMM::cProfile>& 
 {
     const ContainerNodePtr ifd0 = GetContainerByPath(root, "/TMP/IFD0");
     const DataNodePtr icc = Tag(ifd0, "InterColorProfile");
-    if (!icc)
+    if (!icc) {
+        // A profile whose bytes the walk could not read (they lie past the
+        // end of a cut file) was meant all the same: its loss is said as a
+        // profile that does not read, not passed over as an untagged file.
+        for (const QVariant& id : GetContainerNodeAttribute(ifd0, "UnreadableTags").toList())
+            if (id.toUInt() == 34675u) {
+                profile = UnreadableProfile(QStringLiteral("its data lie past the end of the file"));
+                return false;
+            }
         return false;
+    }
     // Data that do not read give a profile with its fault, for the load to
     // drop and say.
     profile = ProfileFromFileData(GetDataNodeValue(icc, 0).toByteArray());

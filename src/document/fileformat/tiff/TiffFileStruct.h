@@ -370,7 +370,9 @@ void DivideOutAlpha(DataStorage::PixelPlane& plane);
 [[noreturn]] void ThrowUnsupportedCompression(const QString& name);
 
 // The InterColorProfile of IFD0 into a new profile in the reference: true
-// when it loaded; a profile that does not load leaves the reference null.
+// when it loaded. Data that do not read, or that the tag walk could not reach,
+// give a profile with its load fault, for ReplaceVirtualProfile to drop and
+// say; no tag leaves the reference as it was.
 bool ReadTiffIccProfile(const ContainerNodePtr& root, SharedPtr<CMM::cProfile>& profile);
 
 } // namespace Ilvex::Document::FileFormat

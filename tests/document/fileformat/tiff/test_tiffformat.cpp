@@ -30,6 +30,7 @@
 
 #include "support/OfflineApplication.h"
 #include "support/QtAppEnvironment.h"
+#include "support/MessageCapture.h"
 #include "support/TestSandbox.h"
 
 #include <QBuffer>
@@ -366,6 +367,50 @@ void PatchIfd0(QByteArray& file, std::uint16_t tag, std::uint32_t value)
         return;
     }
     ADD_FAILURE() << "tag " << tag << " not in IFD0";
+}
+
+// A profile the file names but whose bytes lie past its end (a file cut
+// short in its profile, an offset out of the file): the pixels load with
+// the default profile, and the load says the profile was dropped, once, as
+// it says it of profile data that do not read. The whole profile: no word.
+TEST(TiffFormatLoad, ProfileOutsideTheFileIsSaidDropped)
+{
+    using TestSupport::MessageCapture;
+    const QByteArray icc = SrgbProfileBytes();
+    const QByteArray whole = WriteTiff({Directory{.width = 5, .height = 3, .icc = icc, .sample = Pattern}});
+    const int iccAt = whole.indexOf(icc);
+    ASSERT_GT(iccAt, 0);
+    const std::vector<std::uint8_t> pixels = Rgba(Load(whole).plane);
+    const struct {
+        const char* what;
+        std::int64_t offset; // the profile's value offset; negative: from the end
+        bool dropped;
+    } cases[] = {
+        {"whole", iccAt, false},
+        {"runs one byte past the end", -std::int64_t(icc.size()) + 1, true},
+        {"starts past the end", std::int64_t(whole.size()) + 100, true},
+        {"offset at 4 GiB less one", 0xFFFFFFFFll, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QByteArray file = whole;
+        PatchIfd0(file, 34675, std::uint32_t(c.offset < 0 ? file.size() + c.offset : c.offset));
+        for (bool thumbnail : {false, true}) {
+            MessageCapture notices;
+            const LoadResult r = Load(file, thumbnail);
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(Rgba(r.plane), pixels);
+            EXPECT_EQ(Value(r.metaData, "/TMP/FileHints", "MissingProfile").toBool(), c.dropped);
+            const QStringList said = MessageCapture::texts().filter(QStringLiteral("loaded partially"));
+            if (!c.dropped) {
+                EXPECT_TRUE(said.isEmpty()) << said.join('|').toStdString();
+                continue;
+            }
+            ASSERT_EQ(said.size(), 1) << MessageCapture::texts().join('|').toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("ICC profile dropped"))) << said[0].toStdString();
+            EXPECT_TRUE(said[0].contains(QStringLiteral("past the end of the file"))) << said[0].toStdString();
+        }
+    }
 }
 
 TEST(TiffFormatLoad, ZeroWidthKeepsTheStructuresMessage)

@@ -120,8 +120,9 @@ std::int64_t WriteDocumentRecord(IlvexFileStruct& file, const IlvexSaveRecord& r
 
 // ---- reading
 
-// False when the block gives no profile (short or damaged bytes, a profile that does
-// not parse). A size above 64 MiB, or one the block's bytes cannot hold
+// False when the block gives no profile that reads: none for an empty block,
+// else short or damaged bytes, or a profile that does not parse, leave a
+// profile with its fault (cProfile::LoadFault). A size above 64 MiB, or one the block's bytes cannot hold
 // even at deflate's best ratio, is "Read beyond of file!" before anything
 // is allocated.
 bool ReadProfileBlock(BlockFileStruct& block, SharedPtr<CMM::cProfile>& profile);

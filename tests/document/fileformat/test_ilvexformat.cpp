@@ -1017,6 +1017,15 @@ TEST(IlvexFormat, ADamagedProfileIsDroppedAndSaid)
         ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
         EXPECT_TRUE(lines[0].startsWith(said)) << lines[0].toStdString();
     }
+    // A thumbnail drawn from the composite says nothing, as other formats'
+    // thumbnails do not.
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
+    QImage thumbnail;
+    ASSERT_TRUE(m.format->LoadThumbnail(&device, thumbnail, 1000, nullptr));
+    EXPECT_FALSE(thumbnail.isNull());
+    EXPECT_TRUE(capture.texts().isEmpty()) << capture.texts().join('\n').toStdString();
 }
 
 // Document headers the program cannot work on are "Damaged file!"; the

@@ -241,16 +241,16 @@ namespace {
 
 // The document's profile block into profile: null for none; one that does
 // not read becomes the default profile of the channels' model, and the load
-// says so.
+// says so unless quiet.
 void ReadDocumentProfile(BlockFileStruct& record, const std::vector<BlockIndexEntry>& index, std::uint64_t base,
-                         std::uint32_t channelSet, SharedPtr<CMM::cProfile>& profile)
+                         std::uint32_t channelSet, SharedPtr<CMM::cProfile>& profile, bool quiet)
 {
     const BlockIndexEntry* entry = FindBlock(index, DocumentKeys::Profile);
     if (!entry)
         return;
     BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
     if (!ReadProfileBlock(block, profile) && profile)
-        ReplaceVirtualProfile(profile, ColorSpaceOfChannelSet(channelSet), record.Device());
+        ReplaceVirtualProfile(profile, ColorSpaceOfChannelSet(channelSet), quiet ? nullptr : record.Device());
 }
 
 } // namespace
@@ -307,7 +307,7 @@ void ReadDocumentRecord(BlockFileStruct& record, std::uint32_t key, TileTable& t
     document->SetMetaData(metaData);
 
     SharedPtr<CMM::cProfile> profile;
-    ReadDocumentProfile(record, index, base, h.channelSet, profile);
+    ReadDocumentProfile(record, index, base, h.channelSet, profile, false);
     document->SetProfile(profile ? profile : WorkingProfileFor(h.channelSet));
 
     const BlockIndexEntry* root = FindBlock(index, LayerKeys::Group);
@@ -382,7 +382,7 @@ bool ReadImageInfoHeader(BlockFileStruct& record, std::uint32_t key, ImageInfo& 
 }
 
 DocumentExtras ReadDocumentExtras(BlockFileStruct& record, std::uint32_t key, TileTable& tiles, bool profile,
-                                  MetaData::ptr_t* metaData)
+                                  MetaData::ptr_t* metaData, bool quiet)
 {
     DocumentExtras extras;
     const std::vector<BlockIndexEntry> index = ReadBlockIndex(record);
@@ -390,7 +390,7 @@ DocumentExtras ReadDocumentExtras(BlockFileStruct& record, std::uint32_t key, Ti
     extras.header = ReadDocumentHeader(record, key);
     const std::uint64_t base = std::uint64_t(record.Pos());
     if (profile)
-        ReadDocumentProfile(record, index, base, extras.header.channelSet, extras.profile);
+        ReadDocumentProfile(record, index, base, extras.header.channelSet, extras.profile, quiet);
     if (metaData) {
         if (const BlockIndexEntry* entry = FindBlock(index, MetadataKeys::DocumentBlock)) {
             BlockFileStruct block(record, BlockStart(base, *entry), entry->length);

@@ -142,12 +142,14 @@ bool ReadImageInfoHeader(BlockFileStruct& record, std::uint32_t key, ImageInfo& 
 // record, without its layers: for the preview entry points.
 struct DocumentExtras {
     DocumentHeader header;
-    SharedPtr<CMM::cProfile> profile; // null when absent or unreadable
+    // Null when absent; the default profile of the channels when unreadable.
+    SharedPtr<CMM::cProfile> profile;
     bool hasMetaData = false;
 };
 // Reads the header, the profile when profile is wanted, the metadata into
-// metaData (when not null).
+// metaData (when not null). A profile that does not read is said as dropped
+// unless quiet (a thumbnail's read).
 DocumentExtras ReadDocumentExtras(BlockFileStruct& record, std::uint32_t key, TileTable& tiles, bool profile,
-                                  MetaData::ptr_t* metaData);
+                                  MetaData::ptr_t* metaData, bool quiet = false);
 
 } // namespace Ilvex::Document::FileFormat::Native

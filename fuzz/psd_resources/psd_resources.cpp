@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (full.globalLightAngle < -180.0f || full.globalLightAngle > 180.0f)
         Fail("angle outside -180 .. 180");
     if (fullOk && (full.colorCount != light.colorCount || full.transparencyIndex != light.transparencyIndex ||
-                   full.alphaIdentifiers != light.alphaIdentifiers || full.iccProfile != light.iccProfile ||
+                   full.alphaIdentifiers != light.alphaIdentifiers || full.iccProfile != light.iccProfile || full.iccFault != light.iccFault ||
                    full.thumbnail != light.thumbnail))
         Fail("the passes disagree");
     // Written and read again.

@@ -31,6 +31,7 @@
 #include "datastorage/plane/PixelPlane.h"
 #include "datastorage/plane/PlaneImage.h"
 
+#include "support/MessageCapture.h"
 #include "support/QtAppEnvironment.h"
 #include "support/TestSandbox.h"
 
@@ -925,7 +926,8 @@ TEST(IlvexDamagedTiles, NoSingleByteChangeOfTileDataLoadsOtherPixels)
 }
 
 // The profile block's size is checked against the bytes behind it before
-// anything is allocated; bytes that do not make a profile give none.
+// anything is allocated; bytes that do not make a profile give one that
+// keeps why, for the load to drop and say.
 TEST(IlvexRecords, ProfileBlockSizes)
 {
     auto u32 = [](std::uint32_t v) { return QByteArray(reinterpret_cast<const char*>(&v), 4); };
@@ -934,25 +936,96 @@ TEST(IlvexRecords, ProfileBlockSizes)
         const char* what;
         QByteArray bytes;
         std::string error; // "" for none
-        bool profile;
+        const char* fault; // the fault of the profile given; null for none given
     };
     const Case cases[] = {
-        {"negative size", u32(0x80000000u) + junk, "Read beyond of file!", false},
-        {"beyond 64 MiB", u32(64u * 1024 * 1024 + 1) + junk, "Read beyond of file!", false},
-        {"more than deflate can give", u32(1032u * 41 + 200) + junk, "Read beyond of file!", false},
-        {"not a deflate stream", u32(100) + junk, "", false},
-        {"empty", u32(0), "", false},
+        {"negative size", u32(0x80000000u) + junk, "Read beyond of file!", nullptr},
+        {"beyond 64 MiB", u32(64u * 1024 * 1024 + 1) + junk, "Read beyond of file!", nullptr},
+        {"more than deflate can give", u32(1032u * 41 + 200) + junk, "Read beyond of file!", nullptr},
+        {"not a deflate stream", u32(100) + junk, "", "its compressed data do not inflate"},
+        {"empty", u32(0), "", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NativeTest::Memory m(c.bytes);
         Native::BlockFileStruct block(m.stream, 0, std::uint64_t(c.bytes.size()));
         SharedPtr<CMM::cProfile> profile;
-        bool read = false;
+        bool read = true;
         EXPECT_EQ(NativeTest::ErrorOf([&] { read = Native::ReadProfileBlock(block, profile); }), c.error);
-        EXPECT_EQ(read, c.profile);
-        EXPECT_FALSE(profile);
+        if (c.error.empty()) {
+            EXPECT_FALSE(read);
+        }
+        ASSERT_EQ(bool(profile), c.fault != nullptr);
+        if (profile) {
+            EXPECT_EQ(profile->LoadFault(), QLatin1String(c.fault));
+        }
     }
+}
+
+// A document whose profile block does not read (its compressed bytes
+// damaged) still loads, pixels and all, with the default profile of its
+// channels; each load says once that the profile was dropped, as every
+// reader does.
+TEST(IlvexFormat, ADamagedProfileIsDroppedAndSaid)
+{
+    Manager m;
+    ASSERT_TRUE(m.format);
+    Saved s = ThreeDocuments();
+    SaveOptionsRef options = m.Request(s.list, *s.composite, false);
+    QByteArray file = m.SaveBytes(options);
+    // The block as the writer stores it, found in the file; behind its size
+    // dword the codec's stream turns to nonsense.
+    NativeTest::Memory written;
+    {
+        Native::IlvexFileStruct out(&written.device);
+        ASSERT_GT(Native::WriteProfileBlock(out, s.list.items[1].document->profile), 8);
+    }
+    const int at = file.indexOf(written.data);
+    ASSERT_GE(at, 0);
+    ASSERT_EQ(file.indexOf(written.data, at + 1), -1);
+    std::memset(file.data() + at + 4, 0x5a, std::size_t(written.data.size() - 4));
+    Seed("damaged-profile", file);
+    const ProfileRef fallback = DataStorage::cManagerCMM_Profile::Instance()->GetProfile(QStringLiteral("*sRGB"));
+    ASSERT_TRUE(fallback);
+    const QString said = QStringLiteral("doc.ilvex: loaded partially: ICC profile dropped: it does not read (");
+    for (const bool layered : {true, false}) {
+        SCOPED_TRACE(layered ? "layered" : "plane");
+        QByteArray copy = file;
+        QBuffer device(&copy);
+        device.setObjectName(QStringLiteral("doc.ilvex"));
+        device.open(QIODevice::ReadOnly);
+        TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
+        ProfileRef profile;
+        if (layered) {
+            DocumentList back;
+            ASSERT_TRUE(m.format->LoadData(&device, back, nullptr));
+            ASSERT_EQ(back.items.size(), 3u);
+            profile = back.items[1].document->profile;
+            const RasterLayer& layer = RasterAt(*back.items[1].document, {0, 1, 0});
+            ASSERT_TRUE(layer.pixels);
+            for (int id : {2, 3, 4, 13})
+                EXPECT_EQ(Crc(*layer.pixels->channel(ChannelId(id))), Crc(*s.composite->channel(ChannelId(id))));
+        } else {
+            PixelPlane plane;
+            MetaData::ptr_t meta(new MetaData);
+            ASSERT_TRUE(m.format->LoadPlane(&device, plane, profile, meta, nullptr, nullptr));
+            for (int id : {2, 3, 4, 13})
+                EXPECT_EQ(Crc(*plane.channel(ChannelId(id))), Crc(*s.composite->channel(ChannelId(id))));
+        }
+        EXPECT_EQ(profile.get(), fallback.get());
+        const QStringList lines = capture.texts();
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(said)) << lines[0].toStdString();
+    }
+    // A thumbnail drawn from the composite says nothing, as other formats'
+    // thumbnails do not.
+    QBuffer device(&file);
+    device.open(QIODevice::ReadOnly);
+    TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
+    QImage thumbnail;
+    ASSERT_TRUE(m.format->LoadThumbnail(&device, thumbnail, 1000, nullptr));
+    EXPECT_FALSE(thumbnail.isNull());
+    EXPECT_TRUE(capture.texts().isEmpty()) << capture.texts().join('\n').toStdString();
 }
 
 // Document headers the program cannot work on are "Damaged file!"; the

@@ -1321,6 +1321,84 @@ TEST(JpegFormat, ProfileFromExifFirstThenTheChunks)
     }
 }
 
+// A profile the file meant but does not hold whole (a chunk missing, a
+// chunk's profile cut short, an EXIF value the EXIF walk could not read) is
+// dropped for the default and said once by name; the pixels load all the
+// same. A file that ends inside a chunk has no pixels either: it does not
+// load, and so does not pass for an untagged image.
+TEST(JpegFormat, AProfileNotWholeIsDroppedAndSaid)
+{
+    DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
+    ProfileRef own(new CMM::cProfile(*registry->GetProfile("*sRGB")));
+    own->SetTag(CMM::SigOf("desc"), QStringLiteral("Own display"));
+    const QByteArray icc = own->ToByteArray();
+    ASSERT_GT(icc.size(), 600);
+    const QByteArray a = icc.left(300), b = icc.mid(300, 300), c = icc.mid(600);
+    struct Case {
+        const char* name;
+        QByteArray file;
+        const char* cause; // the text in brackets; "" for any; null: kept without a word
+        bool loads = true;
+    };
+    const QByteArray base = BaseJpeg();
+    const QByteArray whole = WithSegments(base, IccChunk(1, 3, a) + IccChunk(2, 3, b) + IccChunk(3, 3, c));
+    const Case cases[] = {
+        {"whole", whole, nullptr},
+        {"the last chunk missing", WithSegments(base, IccChunk(1, 3, a) + IccChunk(2, 3, b)),
+         "its ICC chunk 3 of 3 is missing"},
+        {"a middle chunk missing", WithSegments(base, IccChunk(1, 3, a) + IccChunk(3, 3, c)),
+         "its ICC chunk 2 of 3 is missing"},
+        {"the first chunk missing", WithSegments(base, IccChunk(2, 3, b) + IccChunk(3, 3, c)),
+         "its ICC chunk 1 of 3 is missing"},
+        {"one chunk with a cut profile", WithSegments(base, IccChunk(1, 1, icc.left(icc.size() - 8))), ""},
+        {"the file ends inside a chunk", whole.left(2 + 4 + 14 + 100), nullptr, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QByteArray bytes = k.file;
+        QBuffer buffer(&bytes);
+        buffer.setObjectName(QStringLiteral("p.jpg"));
+        const Notices notices;
+        FileFormatJpeg format;
+        DataStorage::PixelPlane plane;
+        ProfileRef profile;
+        MetaData::ptr_t meta(new MetaData);
+        const bool loaded = format.LoadPlane(&buffer, plane, profile, meta, nullptr, nullptr);
+        ASSERT_EQ(loaded, k.loads);
+        if (!loaded)
+            continue;
+        EXPECT_EQ(plane.size(), ISize(16, 12));
+        ASSERT_TRUE(profile);
+        const QStringList lines = notices.taken();
+        if (!k.cause) {
+            EXPECT_EQ(profile->GetDescription(), QStringLiteral("Own display"));
+            EXPECT_TRUE(lines.isEmpty()) << lines.join('\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(profile.get(), registry->GetProfile("*sRGB").get());
+        EXPECT_TRUE(meta->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("p.jpg: loaded partially: ICC profile dropped: it does not read (%1")
+                                            .arg(QLatin1String(k.cause))))
+            << lines[0].toStdString();
+    }
+    // The EXIF walk names a tag whose value it could not read (one that runs
+    // past the EXIF data) on its directory: a profile so lost is one that
+    // does not read, and the chunks, should the file have them, stand in.
+    const ContainerNodePtr tree = MakeContainerNode();
+    const ContainerNodePtr exif = MakeNamedContainerNode("EXIF");
+    PutChildContainer(tree, exif);
+    SetContainerNodeAttribute(exif, "UnreadableTags", QVariantList{271, 34675});
+    ProfileRef fromExif;
+    EXPECT_FALSE(ProfileFromExif(tree, fromExif));
+    ASSERT_TRUE(fromExif);
+    EXPECT_EQ(fromExif->LoadFault(), QStringLiteral("its EXIF value runs past the EXIF data"));
+    SetContainerNodeAttribute(exif, "UnreadableTags", QVariantList{271});
+    ProfileRef none;
+    EXPECT_FALSE(ProfileFromExif(tree, none));
+    EXPECT_FALSE(none);
+}
+
 TEST(JpegSave, TheProfileOptionOffStillEmbedsTheWorkingProfile)
 {
     DataStorage::PixelPlane plane = PatternPlane(16, 16);

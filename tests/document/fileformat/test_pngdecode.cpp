@@ -425,12 +425,13 @@ TEST(PngDecode, UnknownDepthsAreAReadErrorOfTheirOwn)
 TEST(PngDecode, ProfilesInflatingBeyond64MiBAreDropped)
 {
     // A profile reference set beforehand shows what happened: a stream that
-    // cannot be inflated within the cap leaves it, inflated data that is no
-    // profile replace it by one that keeps its fault, for the load to drop
+    // cannot be inflated within the cap, and inflated data that is no
+    // profile, replace it by one that keeps its fault, for the load to drop
     // and say.
     const CMM::cProfile::ptr_t before(new CMM::cProfile);
-    for (const auto& [size, kept] : {std::pair<std::size_t, bool>{(std::size_t(64) << 20) + 1, true},
-                                     std::pair<std::size_t, bool>{std::size_t(1) << 20, false}}) {
+    for (const auto& [size, fault] :
+         {std::pair<std::size_t, const char*>{(std::size_t(64) << 20) + 1, "its data inflate past the limit of 67108864 bytes"},
+          std::pair<std::size_t, const char*>{std::size_t(1) << 20, "no 'acsp' signature in the header"}}) {
         Bytes iccp = {'p', 0, 0};
         const Bytes packed = Deflate(Bytes(size, 0));
         iccp.insert(iccp.end(), packed.begin(), packed.end());
@@ -443,9 +444,9 @@ TEST(PngDecode, ProfilesInflatingBeyond64MiBAreDropped)
         png.ReadChunks();
         CMM::cProfile::ptr_t profile = before;
         png.ReadProfile(profile);
-        EXPECT_EQ(profile.get() == before.get(), kept) << size;
+        EXPECT_NE(profile.get(), before.get()) << size;
         ASSERT_TRUE(profile) << size;
-        EXPECT_EQ(profile->LoadFault().isEmpty(), kept) << size;
+        EXPECT_EQ(profile->LoadFault(), QLatin1String(fault)) << size;
     }
 }
 

@@ -888,27 +888,45 @@ TEST_F(PngFormat, FuzzSeedsAreValidFiles)
 
 } // namespace
 
-// An iCCP whose compressed data do not inflate (cut short) is a profile that
-// does not read: dropped for the default, marked missing and said once.
+// An iCCP whose compressed data do not inflate (cut short), inflate past the
+// limit, or inflate to a profile cut short is a profile that does not read:
+// dropped for the default, marked missing and said once; the pixels load.
 TEST_F(PngFormat, ProfileThatDoesNotInflateIsDroppedAndSaid)
 {
     const QByteArray icc = DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*sRGB")->ToByteArray();
-    const Bytes packed = Deflate(Bytes(icc.begin(), icc.end()));
-    Bytes iccp = {'p', 0, 0};
-    iccp.insert(iccp.end(), packed.begin(), packed.begin() + std::ptrdiff_t(packed.size() / 2));
-    TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
-    const Loaded loaded =
-        LoadWithFormat(BuildPng({{"IHDR", Ihdr(4, 3, 8, 2)}, {"iCCP", iccp}, {"IDAT", Deflate(Bytes(4 * 3 * 3 + 3, 0))},
-                                 {"IEND", {}}}));
-    ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
-    ASSERT_TRUE(loaded.profile);
-    EXPECT_EQ(loaded.profile.get(), DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*sRGB").get());
-    EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
-    const QStringList lines = capture.texts();
-    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
-    EXPECT_TRUE(lines[0].startsWith(
-        "(input in memory): loaded partially: ICC profile dropped: it does not read (its compressed data do not inflate)"))
-        << lines[0].toStdString();
+    const Bytes whole(icc.begin(), icc.end());
+    const Bytes packed = Deflate(whole);
+    struct Case {
+        const char* name;
+        Bytes data; // behind the name and the method byte
+        const char* cause;
+    };
+    const Case cases[] = {
+        {"cut short", Bytes(packed.begin(), packed.begin() + std::ptrdiff_t(packed.size() / 2)),
+         "its compressed data do not inflate"},
+        {"past the limit", Deflate(Bytes(std::size_t(PngFileStruct::MaxProfileBytes) + 1, 0)),
+         "its data inflate past the limit of 67108864 bytes"},
+        {"a profile cut short", Deflate(Bytes(whole.begin(), whole.end() - 8)), "tag "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes iccp = {'p', 0, 0};
+        iccp.insert(iccp.end(), c.data.begin(), c.data.end());
+        TestSupport::MessageCapture capture({.category = "notice", .forwardOthers = false});
+        const Loaded loaded = LoadWithFormat(BuildPng(
+            {{"IHDR", Ihdr(4, 3, 8, 2)}, {"iCCP", iccp}, {"IDAT", Deflate(Bytes(4 * 3 * 3 + 3, 0))}, {"IEND", {}}}));
+        ASSERT_TRUE(loaded.ok) << loaded.error.toStdString();
+        EXPECT_EQ(loaded.plane.size(), ISize(4, 3));
+        ASSERT_TRUE(loaded.profile);
+        EXPECT_EQ(loaded.profile.get(), DataStorage::cManagerCMM_Profile::Instance()->GetProfile("*sRGB").get());
+        EXPECT_TRUE(loaded.metaData->GetSection("/TMP/FileHints")->GetValue("MissingProfile").toBool());
+        const QStringList lines = capture.texts();
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_TRUE(lines[0].startsWith(
+            QStringLiteral("(input in memory): loaded partially: ICC profile dropped: it does not read (%1")
+                .arg(QLatin1String(c.cause))))
+            << lines[0].toStdString();
+    }
 }
 
 // Tags that name colours are no profiles of the wrong space: on grey

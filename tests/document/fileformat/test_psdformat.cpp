@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QtEndian>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -337,9 +338,10 @@ QByteArray FlatPsdWithProfile(int mode, const QByteArray& icc)
 
 } // namespace
 
-// A profile that does not read, or one of another colour space than the
-// image's, is dropped for the default of the mode, marked missing and said
-// once by each load; a profile that fits is kept without a word.
+// A profile that does not read, one whose block runs past the image
+// resources, or one of another colour space than the image's, is dropped
+// for the default of the mode, marked missing and said once by each load,
+// and the pixels still load; a profile that fits is kept without a word.
 TEST(PsdFormat, UnusableProfilesAreDroppedMarkedMissingAndSaid)
 {
     DataStorage::cManagerCMM_Profile* registry = DataStorage::cManagerCMM_Profile::Instance();
@@ -354,9 +356,12 @@ TEST(PsdFormat, UnusableProfilesAreDroppedMarkedMissingAndSaid)
         int mode;
         QByteArray icc;
         const char* cause; // null: kept without a word
+        std::uint32_t overclaim = 0; // bytes the profile's block claims past the resources
     };
     const Case cases[] = {
         {"random bytes", 3, QByteArray(700, '\x3c'), "it does not read (no 'acsp' signature in the header)"},
+        {"a block past the resources", 3, own->ToByteArray(),
+         "it does not read (its block runs past the image resources)", 2},
         {"an empty profile", 3, CMM::cProfile().ToByteArray(), "it does not read (no tags)"},
         {"grey on RGB", 3, grey->ToByteArray(), "its colour space is grey, the image's is RGB"},
         {"RGB on grey", 1, own->ToByteArray(), "its colour space is RGB, the image's is grey"},
@@ -365,7 +370,10 @@ TEST(PsdFormat, UnusableProfilesAreDroppedMarkedMissingAndSaid)
     FileFormatPSD psd;
     for (const Case& c : cases) {
         const ProfileRef fallback = c.mode == 1 ? grey : srgb;
-        const QByteArray file = FlatPsdWithProfile(c.mode, c.icc);
+        QByteArray file = FlatPsdWithProfile(c.mode, c.icc);
+        // The block's length, behind the section length, "8BIM", id and name.
+        if (c.overclaim)
+            qToBigEndian(std::uint32_t(c.icc.size()) + c.overclaim, file.data() + 42);
         for (const bool layered : {false, true}) {
             PsdTest::Device d(file);
             d.buffer.setObjectName(QStringLiteral("p.psd"));
@@ -381,6 +389,7 @@ TEST(PsdFormat, UnusableProfilesAreDroppedMarkedMissingAndSaid)
             } else {
                 DataStorage::PixelPlane plane;
                 ASSERT_TRUE(psd.LoadPlane(&d.buffer, plane, profile, meta, nullptr, nullptr)) << c.name;
+                EXPECT_EQ(plane.width(), 6) << c.name;
             }
             ASSERT_TRUE(profile) << c.name;
             ASSERT_TRUE(meta) << c.name;

@@ -173,7 +173,9 @@ private:
 };
 
 // The EXIF value "InterColorProfile" of the tree as a profile: true when it
-// parses; null and false when it does not; false and unchanged without one.
+// parses; false and a profile with its fault when it does not, or when the
+// EXIF directory names the tag among those it could not read (its value runs
+// past the EXIF data); false and unchanged without one.
 bool ProfileFromExif(const ContainerNodePtr& tree, SharedPtr<CMM::cProfile>& profile);
 
 // A JPEG file of the plane fitted into side x side, flattened on white,

@@ -25,6 +25,8 @@
 #include <QDateTime>
 #include <QImage>
 
+#include <algorithm>
+
 namespace Ilvex::Document::FileFormat {
 
 namespace {
@@ -175,9 +177,15 @@ void JpegFileStruct::WriteStdSection(const ContainerNodePtr& tree)
 
 bool ProfileFromExif(const ContainerNodePtr& tree, SharedPtr<CMM::cProfile>& profile)
 {
-    const DataNodePtr icc = Value(GetContainerByPath(tree, "/EXIF"), "InterColorProfile");
-    if (!icc)
+    const ContainerNodePtr exif = GetContainerByPath(tree, "/EXIF");
+    const DataNodePtr icc = Value(exif, "InterColorProfile");
+    if (!icc) {
+        // The tag was there but its value was not: the file meant a profile.
+        const QVariantList unreadable = GetContainerNodeAttribute(exif, "UnreadableTags").toList();
+        if (std::any_of(unreadable.begin(), unreadable.end(), [](const QVariant& id) { return id.toUInt() == 34675; }))
+            profile = UnreadableProfile(QStringLiteral("its EXIF value runs past the EXIF data"));
         return false;
+    }
     return LoadProfileBytes(First(icc).toByteArray(), profile);
 }
 
@@ -189,16 +197,23 @@ bool JpegFileStruct::ProfileFromMarkers(SharedPtr<CMM::cProfile>& profile)
     if (m->iccChunks.empty()) {
         // Profile markers that hold no part of a profile: the file meant one,
         // so its loss is said as a profile that does not read.
-        if (m->iccStray) {
-            profile = new CMM::cProfile;
-            profile->SetLoadFault(m->iccStray == 1 ? QStringLiteral("its ICC marker gives a chunk count of 0")
-                                                   : QStringLiteral("its ICC marker's chunk number lies outside the count"));
-        }
+        if (m->iccStray)
+            profile = UnreadableProfile(m->iccStray == 1 ? QStringLiteral("its ICC marker gives a chunk count of 0")
+                                                         : QStringLiteral("its ICC marker's chunk number lies outside the count"));
         return false;
     }
+    // A chunk the markers announce but the file lacks leaves a profile with
+    // a hole: none of its bytes are taken.
     QByteArray joined;
-    for (const std::vector<std::uint8_t>& chunk : m->iccChunks)
+    for (std::size_t i = 0; i < m->iccChunks.size(); ++i) {
+        const std::vector<std::uint8_t>& chunk = m->iccChunks[i];
+        if (chunk.empty()) {
+            profile = UnreadableProfile(
+                QStringLiteral("its ICC chunk %1 of %2 is missing").arg(i + 1).arg(m->iccChunks.size()));
+            return false;
+        }
         joined.append(reinterpret_cast<const char*>(chunk.data()), int(chunk.size()));
+    }
     return LoadProfileBytes(joined, profile);
 }
 

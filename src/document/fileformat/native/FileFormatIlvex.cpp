@@ -384,7 +384,8 @@ bool FileFormatIlvex::LoadThumbnail(QIODevice* device, QImage& image, int side, 
         const BlockIndexEntry* selected = f.Selected();
         if (!selected)
             return false;
-        const DocumentExtras extras = ReadDocumentExtras(*f.Window(*selected), selected->key, f.Tiles(), true, nullptr);
+        const DocumentExtras extras =
+            ReadDocumentExtras(*f.Window(*selected), selected->key, f.Tiles(), true, nullptr, true);
         const BlockIndexEntry* composite = FindBlock(f.index, Keys::Composite);
         if (!composite)
             return false;

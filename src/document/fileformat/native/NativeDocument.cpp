@@ -222,20 +222,38 @@ bool ReadProfileBlock(BlockFileStruct& block, SharedPtr<CMM::cProfile>& profile)
     if (size == 0)
         return false;
     QByteArray bytes(int(size), Qt::Uninitialized);
-    // An unreadable profile is no profile: the document takes the working
-    // one, and the rest of the file still loads.
+    // An unreadable profile keeps its fault, for the load to drop and say;
+    // the rest of the file still loads.
     try {
-        if (block.DecodeBytes(bytes.data(), std::int32_t(size)) != size)
+        if (block.DecodeBytes(bytes.data(), std::int32_t(size)) != size) {
+            profile = UnreadableProfile(QStringLiteral("its compressed data do not inflate"));
             return false;
+        }
     } catch (const FileFormatError&) {
+        profile = UnreadableProfile(QStringLiteral("its compressed data do not inflate"));
         return false;
     }
-    SharedPtr<CMM::cProfile> parsed(new CMM::cProfile);
-    if (!parsed->LoadFromMemory(bytes.constData(), unsigned(size)))
-        return false;
-    profile = parsed;
-    return true;
+    profile = ProfileFromFileData(bytes);
+    return profile->LoadFault().isEmpty();
 }
+
+namespace {
+
+// The document's profile block into profile: null for none; one that does
+// not read becomes the default profile of the channels' model, and the load
+// says so unless quiet.
+void ReadDocumentProfile(BlockFileStruct& record, const std::vector<BlockIndexEntry>& index, std::uint64_t base,
+                         std::uint32_t channelSet, SharedPtr<CMM::cProfile>& profile, bool quiet)
+{
+    const BlockIndexEntry* entry = FindBlock(index, DocumentKeys::Profile);
+    if (!entry)
+        return;
+    BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
+    if (!ReadProfileBlock(block, profile) && profile)
+        ReplaceVirtualProfile(profile, ColorSpaceOfChannelSet(channelSet), quiet ? nullptr : record.Device());
+}
+
+} // namespace
 
 void ReadSelectionRecord(BlockFileStruct& record, TileTable& tiles, Selection& selection)
 {
@@ -289,10 +307,7 @@ void ReadDocumentRecord(BlockFileStruct& record, std::uint32_t key, TileTable& t
     document->SetMetaData(metaData);
 
     SharedPtr<CMM::cProfile> profile;
-    if (const BlockIndexEntry* entry = FindBlock(index, DocumentKeys::Profile)) {
-        BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
-        ReadProfileBlock(block, profile);
-    }
+    ReadDocumentProfile(record, index, base, h.channelSet, profile, false);
     document->SetProfile(profile ? profile : WorkingProfileFor(h.channelSet));
 
     const BlockIndexEntry* root = FindBlock(index, LayerKeys::Group);
@@ -367,19 +382,15 @@ bool ReadImageInfoHeader(BlockFileStruct& record, std::uint32_t key, ImageInfo& 
 }
 
 DocumentExtras ReadDocumentExtras(BlockFileStruct& record, std::uint32_t key, TileTable& tiles, bool profile,
-                                  MetaData::ptr_t* metaData)
+                                  MetaData::ptr_t* metaData, bool quiet)
 {
     DocumentExtras extras;
     const std::vector<BlockIndexEntry> index = ReadBlockIndex(record);
     SeekStart(record);
     extras.header = ReadDocumentHeader(record, key);
     const std::uint64_t base = std::uint64_t(record.Pos());
-    if (profile) {
-        if (const BlockIndexEntry* entry = FindBlock(index, DocumentKeys::Profile)) {
-            BlockFileStruct block(record, BlockStart(base, *entry), entry->length);
-            ReadProfileBlock(block, extras.profile);
-        }
-    }
+    if (profile)
+        ReadDocumentProfile(record, index, base, extras.header.channelSet, extras.profile, quiet);
     if (metaData) {
         if (const BlockIndexEntry* entry = FindBlock(index, MetadataKeys::DocumentBlock)) {
             BlockFileStruct block(record, BlockStart(base, *entry), entry->length);

@@ -120,8 +120,9 @@ std::int64_t WriteDocumentRecord(IlvexFileStruct& file, const IlvexSaveRecord& r
 
 // ---- reading
 
-// False when the block gives no profile (short or damaged bytes, a profile that does
-// not parse). A size above 64 MiB, or one the block's bytes cannot hold
+// False when the block gives no profile that reads: none for an empty block,
+// else short or damaged bytes, or a profile that does not parse, leave a
+// profile with its fault (cProfile::LoadFault). A size above 64 MiB, or one the block's bytes cannot hold
 // even at deflate's best ratio, is "Read beyond of file!" before anything
 // is allocated.
 bool ReadProfileBlock(BlockFileStruct& block, SharedPtr<CMM::cProfile>& profile);
@@ -141,12 +142,14 @@ bool ReadImageInfoHeader(BlockFileStruct& record, std::uint32_t key, ImageInfo& 
 // record, without its layers: for the preview entry points.
 struct DocumentExtras {
     DocumentHeader header;
-    SharedPtr<CMM::cProfile> profile; // null when absent or unreadable
+    // Null when absent; the default profile of the channels when unreadable.
+    SharedPtr<CMM::cProfile> profile;
     bool hasMetaData = false;
 };
 // Reads the header, the profile when profile is wanted, the metadata into
-// metaData (when not null).
+// metaData (when not null). A profile that does not read is said as dropped
+// unless quiet (a thumbnail's read).
 DocumentExtras ReadDocumentExtras(BlockFileStruct& record, std::uint32_t key, TileTable& tiles, bool profile,
-                                  MetaData::ptr_t* metaData);
+                                  MetaData::ptr_t* metaData, bool quiet = false);
 
 } // namespace Ilvex::Document::FileFormat::Native

@@ -413,12 +413,14 @@ void PngFileStruct::ReadProfile(SharedPtr<CMM::cProfile>& profile)
             ThrowFileFormatError(QT_TRANSLATE_NOOP("FileFormat", "CRC error!"));
         QByteArray data;
         // Data that do not read give a profile with its fault, for the
-        // load to drop and say; data beyond the cap are not looked at.
+        // load to drop and say; data beyond the cap are not looked at, and
+        // said as well.
         bool capped = false;
         if (InflateProfile(compressed, isCgBI, data, capped))
             profile = ProfileFromFileData(data);
-        else if (!capped)
-            profile = UnreadableProfile(QStringLiteral("its compressed data do not inflate"));
+        else
+            profile = UnreadableProfile(capped ? QStringLiteral("its data inflate past the limit of %1 bytes").arg(MaxProfileBytes)
+                                               : QStringLiteral("its compressed data do not inflate"));
         return;
     }
     if (const std::int64_t at = FindChunk(ksRGB); at >= 0) {

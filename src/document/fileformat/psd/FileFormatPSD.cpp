@@ -53,7 +53,7 @@ void ReadLightStart(PsdFileStruct& file)
 // is said.
 bool FileProfile(const PsdFileStruct& file, int colorSpace, ProfileRef& profile, QIODevice* device)
 {
-    profile = ProfileFromFileData(file.iccProfile);
+    profile = file.iccFault.isEmpty() ? ProfileFromFileData(file.iccProfile) : UnreadableProfile(file.iccFault);
     return ReplaceVirtualProfile(profile, colorSpace, device);
 }
 
@@ -417,8 +417,8 @@ bool FileFormatPSD::LoadThumbnail(QIODevice* device, QImage& image, int side, Da
                 break;
             }
         file.ReadMergedImage(plane, factor);
-        ProfileRef profile = ProfileFromFileData(file.iccProfile);
-        ReplaceVirtualProfile(profile, PlaneColorSpace(plane));
+        ProfileRef profile;
+        FileProfile(file, PlaneColorSpace(plane), profile, nullptr);
         plane.setProfile(profile);
         return DataStorage::planeThumbnail(image, plane, side);
     });

@@ -388,6 +388,9 @@ public:
     QByteArray paletteBlue;
     QByteArray colorModeData;
     QByteArray iccProfile;
+    // Why a profile block the file has was not read (cut by the end of the
+    // file, past its section or past the size limit); empty otherwise.
+    QString iccFault;
     QByteArray thumbnail;
     PsdThumbnailHeader thumbnailHeader;
     std::int16_t transparencyIndex = -1;

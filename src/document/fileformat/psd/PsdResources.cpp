@@ -95,9 +95,13 @@ void WalkBlocks(PsdFileStruct& stream, std::int64_t end, const std::function<voi
         const std::int64_t dataStart = stream.Pos();
         const std::int64_t left = end - dataStart;
         // A block that claims more than is left is not read, nor is anything
-        // after it; a missing pad byte after the last block is forgiven.
-        if (left < 0 || std::int64_t(length) > left)
+        // after it; a missing pad byte after the last block is forgiven. A
+        // profile lost so is said, or its colours would pass for sRGB.
+        if (left < 0 || std::int64_t(length) > left) {
+            if (head.id == 1039)
+                stream.iccFault = QStringLiteral("its block runs past the image resources");
             break;
+        }
         head.length = std::uint32_t(std::min<std::int64_t>(std::int64_t((length + 1) & ~std::uint64_t(1)), left));
         if (head.length)
             handle(head);
@@ -122,8 +126,11 @@ bool ReadPreviewBlock(PsdFileStruct& s, const BlockHead& block)
         s.ReadThumbnailResource(p);
         return true;
     case 1039:
-        if (p > kMaxIccBytes)
+        if (p > kMaxIccBytes) {
+            s.iccFault = QStringLiteral("its size of %1 bytes is past the limit of %2").arg(p).arg(kMaxIccBytes);
             return true;
+        }
+        s.iccFault.clear();
         s.iccProfile = s.ReadByteArray(p);
         if (std::uint32_t(s.iccProfile.size()) < p)
             ThrowReadError();

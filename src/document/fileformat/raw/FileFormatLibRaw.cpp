@@ -13,6 +13,7 @@
 #include "document/fileformat/raw/RawParameters.h"
 #include "document/fileformat/raw/RawWhitePoint.h"
 #include "document/fileformat/metadata/MetadataTree.h"
+#include "document/fileformat/metadata/TagsFileStruct.h"
 
 #include "cmm/profile/Profile.h"
 #include "datastorage/base/channel/ChannelOps.h"
@@ -22,11 +23,13 @@
 #include "datastorage/base/channel/ChannelTypes.h"
 #include "datastorage/base/jobs/Progress.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QIODevice>
 #include <QImage>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <climits>
 
 #include <memory>
@@ -43,6 +46,29 @@ struct MemImageRelease {
 QString Translated(const char* text)
 {
     return QCoreApplication::translate("FileFormat", text);
+}
+
+// LibRaw drops a DNG's profile whose value runs past the end of the file
+// without a trace; the tag walk names its tag among those of IFD0 whose
+// value it could not read.
+bool DngProfileUnreadable(const LibRaw& raw, const QByteArray& data)
+{
+    if (raw.imgdata.idata.dng_version == 0)
+        return false;
+    QBuffer buffer;
+    buffer.setData(data);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return false;
+    const ContainerNodePtr tree = MakeContainerNode();
+    try {
+        TagsFileStruct tags(&buffer, BaseReadWrite::LittleEndian);
+        tags.ReadDirectories(tree);
+    } catch (...) {
+        return false;
+    }
+    const QVariantList unreadable =
+        GetContainerNodeAttribute(GetContainerByPath(tree, "/TMP/IFD0"), "UnreadableTags").toList();
+    return std::any_of(unreadable.begin(), unreadable.end(), [](const QVariant& id) { return id.toUInt() == 34675; });
 }
 
 // The error text of a failed LibRaw call: the readers' words for a file that
@@ -275,9 +301,12 @@ bool FileFormatLibRaw::LoadPlane(QIODevice* device, DataStorage::PixelPlane& pla
         // encoded; one that does not read, or is not RGB, is left out and
         // said, as every reader says it.
         const libraw_colordata_t& color = raw->imgdata.color;
-        if (color.profile_length != 0 && color.profile && color.profile_length <= unsigned(INT_MAX)) {
-            ProfileRef embedded = ProfileFromFileData(
-                QByteArray(static_cast<const char*>(color.profile), int(color.profile_length)));
+        ProfileRef embedded;
+        if (color.profile_length != 0 && color.profile && color.profile_length <= unsigned(INT_MAX))
+            embedded = ProfileFromFileData(QByteArray(static_cast<const char*>(color.profile), int(color.profile_length)));
+        else if (DngProfileUnreadable(*raw, data))
+            embedded = UnreadableProfile(QStringLiteral("the end of the file cuts it"));
+        if (embedded) {
             if (!ReplaceVirtualProfile(embedded, ColorSpace_RGB, device)) {
                 plane.setProfile(embedded);
                 profile = embedded;

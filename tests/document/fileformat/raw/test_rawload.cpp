@@ -409,6 +409,39 @@ TEST(RawLoad, EmbeddedProfileIsAttachedWhenItReads)
     const Loaded none = Load(File("rggb_12"));
     ASSERT_TRUE(none.ok);
     EXPECT_FALSE(none.profile);
+
+    // A profile tag whose value runs past the end of the file: LibRaw
+    // drops it; the load says so. One whose stated length alone runs past
+    // the end, its profile whole before it, still reads.
+    DngLayout tagged = FixtureLayout("rggb_12");
+    tagged.icc = SrgbProfileBytes();
+    const QByteArray file = WriteDng(tagged);
+    const std::uint32_t iccSize = std::uint32_t(tagged.icc.size());
+    // The IFD entry: tag 34675, type UNDEFINED, the count, the offset.
+    const int at = file.indexOf(QByteArray("\x73\x87\x07\x00", 4) + QByteArray(reinterpret_cast<const char*>(&iccSize), 4));
+    ASSERT_GE(at, 0);
+    std::uint32_t offset = 0;
+    std::memcpy(&offset, file.constData() + at + 8, 4);
+    ASSERT_LE(offset + iccSize, std::uint32_t(file.size()));
+    for (const auto& [count, said] : {std::pair<std::uint32_t, bool>{std::uint32_t(1) << 20, true},
+                                      std::pair<std::uint32_t, bool>{std::uint32_t(file.size()) - offset + 100, false}}) {
+        SCOPED_TRACE(count);
+        QByteArray cut = file;
+        std::memcpy(cut.data() + at + 4, &count, 4);
+        const TestSupport::MessageCapture notices({.category = "notice", .forwardOthers = false});
+        const Loaded loaded = Load(cut);
+        ASSERT_TRUE(loaded.ok);
+        EXPECT_EQ(loaded.plane.size(), none.plane.size());
+        EXPECT_EQ(bool(loaded.profile), !said);
+        if (said) {
+            ASSERT_EQ(notices.texts().size(), 1) << notices.texts().join('\n').toStdString();
+            EXPECT_TRUE(notices.texts()[0].contains(
+                "loaded partially: ICC profile dropped: it does not read (the end of the file cuts it)"))
+                << notices.texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(notices.texts().isEmpty()) << notices.texts().join('\n').toStdString();
+        }
+    }
 }
 
 TEST(RawLoad, ThumbnailIsTurnedLikeThePlane)

@@ -1342,7 +1342,20 @@ TEST(JpegFormat, AProfileNotWholeIsDroppedAndSaid)
     };
     const QByteArray base = BaseJpeg();
     const QByteArray whole = WithSegments(base, IccChunk(1, 3, a) + IccChunk(2, 3, b) + IccChunk(3, 3, c));
+    // IFD0 with the EXIF pointer; the EXIF directory's InterColorProfile
+    // names the whole profile, of which the segment holds the first 100 bytes.
+    const auto exifCut = [&icc] {
+        TiffTest::TiffBytes t = Tiff();
+        const std::uint32_t exifDir = 8 + 2 + 12 + 4;
+        const std::uint32_t data = exifDir + 2 + 12 + 4;
+        t.Directory(8, {{0x8769, 4, 1, exifDir}}, 0);
+        t.Directory(exifDir, {{0x8773, 7, std::uint32_t(icc.size()), data}}, 0);
+        t.PutBytes(data, icc.left(100));
+        return ExifSegment(t.Bytes());
+    };
     const Case cases[] = {
+        {"an EXIF profile value past the EXIF data", WithSegments(base, exifCut()),
+         "its EXIF value runs past the EXIF data"},
         {"whole", whole, nullptr},
         {"the last chunk missing", WithSegments(base, IccChunk(1, 3, a) + IccChunk(2, 3, b)),
          "its ICC chunk 3 of 3 is missing"},

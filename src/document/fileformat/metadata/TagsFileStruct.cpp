@@ -88,6 +88,16 @@ bool ReadEntryValue(TagsFileStruct& tags, const DataNodePtr& node, DirectoryVisi
     }
 }
 
+// Keeps the id of an entry whose value could not be read on its directory,
+// so that the readers of its image can tell a tag they need (or one whose
+// loss they must say, as a profile) from one it lacks.
+void NoteUnreadable(const ContainerNodePtr& directory, const DataNodePtr& node)
+{
+    QVariantList unreadable = GetContainerNodeAttribute(directory, "UnreadableTags").toList();
+    unreadable.append(GetDataNodeAttribute(node, "Id"));
+    SetContainerNodeAttribute(directory, "UnreadableTags", unreadable);
+}
+
 // Restores the stream position on every way out of a reader; keeps the
 // nesting count of the walk.
 class WalkScope {
@@ -315,11 +325,7 @@ bool TagsFileStruct::ReadDirectoryChain(const ContainerNodePtr& root, const Cont
                         BadTag();
                     auto node = std::make_shared<DataNode>();
                     if (!ReadEntryValue(*this, node, visits)) {
-                        // Kept on the directory, so that the readers of its
-                        // image can tell a tag they need from one it lacks.
-                        QVariantList unreadable = GetContainerNodeAttribute(container, "UnreadableTags").toList();
-                        unreadable.append(GetDataNodeAttribute(node, "Id"));
-                        SetContainerNodeAttribute(container, "UnreadableTags", unreadable);
+                        NoteUnreadable(container, node);
                         continue;
                     }
                     GetTagInfo(node);
@@ -422,8 +428,10 @@ bool TagsFileStruct::ReadExifDirectory(const ContainerNodePtr& root, std::uint32
             if (++visits.entries > DirectoryVisits::MaxEntries)
                 BadTag();
             auto node = std::make_shared<DataNode>();
-            if (!ReadEntryValue(*this, node, visits))
+            if (!ReadEntryValue(*this, node, visits)) {
+                NoteUnreadable(exif, node);
                 continue;
+            }
             GetTagInfo(node);
             const unsigned id = GetDataNodeAttribute(node, "Id").toUInt();
             if (id == 40965) {
@@ -466,8 +474,10 @@ bool TagsFileStruct::ReadPlainChain(std::uint32_t offset, DirectoryVisits& visit
                     if (++visits.entries > DirectoryVisits::MaxEntries)
                         BadTag();
                     auto node = std::make_shared<DataNode>();
-                    if (!ReadEntryValue(*this, node, visits))
+                    if (!ReadEntryValue(*this, node, visits)) {
+                        NoteUnreadable(container, node);
                         continue;
+                    }
                     (this->*name)(node);
                     PutChildData(container, node);
                 }

@@ -62,8 +62,8 @@ public:
     // failure drops the rest of the directory and of its chain. An entry
     // whose value alone cannot be read (outside the stream, beyond the
     // budget) is skipped with a warning in the format log, and the rest of
-    // its directory is kept; the chain's directories list the ids of such
-    // entries in their container attribute "UnreadableTags".
+    // its directory is kept; the directories (EXIF and GPS ones too) list
+    // the ids of such entries in their container attribute "UnreadableTags".
     bool ReadDirectoryChain(const ContainerNodePtr& root, const ContainerNodePtr& parent, std::uint32_t offset,
                             const QByteArray& prefix, DirectoryVisits& visits);
     bool ReadExifDirectory(const ContainerNodePtr& root, std::uint32_t offset, DirectoryVisits& visits);
